@@ -1,0 +1,10 @@
+// Centred message boxes, notices, yes/no questions and the help screen.
+#pragma once
+
+extern const char HELP_TEXT[];
+
+void message_box(const char* message);
+void show_help();
+void notify(const char* message);
+int confirm(const char* question);
+int ask_yes_no(const char* question);

@@ -1,0 +1,30 @@
+// The snapshot file held in memory: a 48K SNA image of 49,179 bytes, read and
+// written by Spectrum address through the accessors below, loaded from and
+// saved to the file named by snapshot_path.
+#pragma once
+#include <cstdint>
+
+inline constexpr uint32_t SNAPSHOT_SIZE = 49179;
+inline constexpr uint32_t SNA_HEADER_SIZE = 27;
+inline constexpr uint16_t RAM_START = 0x4000;
+
+// The file every load and save uses; points at the built-in default name or
+// at a command-line argument.
+extern const char* snapshot_path;
+extern const char DEFAULT_SNAPSHOT_PATH[];
+
+// Byte and word accessors by Spectrum address. Addresses below 0x4000 (the
+// ROM) are outside the image: they read as 0xFF and ignore writes.
+uint8_t peek_byte(uint16_t address);
+void poke_byte(uint16_t address, uint8_t value);
+uint16_t peek_word(uint16_t address);
+void poke_word(uint16_t address, uint16_t value);
+
+// Whole-file load and save of snapshot_path; non-zero on success. A failed
+// load leaves the image untouched; a failed save leaves the file untouched.
+int load_snapshot();
+int save_snapshot();
+
+// Bytes of the last loaded file beyond the 49,179 of the image (a 128K
+// snapshot's tail), written back after the image on save.
+uint32_t snapshot_surplus_size();

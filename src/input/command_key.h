@@ -1,0 +1,5 @@
+// The next key or mouse button, waiting for it with the pointer shown.
+#pragma once
+#include "input/key_codes.h"
+
+KeyCode read_command_key();

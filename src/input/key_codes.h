@@ -1,0 +1,16 @@
+// Command codes from the input layer.
+#pragma once
+#include <cstdint>
+
+using KeyCode = int16_t;
+
+inline constexpr KeyCode KEY_RIGHT = 4;
+inline constexpr KeyCode KEY_UP = 5;
+inline constexpr KeyCode KEY_ENTER = 10;
+inline constexpr KeyCode KEY_LEFT = 19;
+inline constexpr KeyCode KEY_SAVE = 23;
+inline constexpr KeyCode KEY_DOWN = 24;
+inline constexpr KeyCode KEY_REVERT = 26;
+inline constexpr KeyCode KEY_ESC = 27;
+inline constexpr KeyCode KEY_HELP = 63;
+inline constexpr KeyCode KEY_MOUSE = -32;

@@ -1,0 +1,13 @@
+// One map cell or sprite quarter: an 8x8 block from the game image, coloured
+// (or labelled, on the monochrome screen) by what it is.
+#pragma once
+#include <cstdint>
+
+extern const char cell_type_labels[19][2];
+
+void draw_cell(int row, int column, int cell_type, int highlight);
+void draw_sprite(int row, int column, uint16_t graphics_address, int highlight);
+
+void draw_cell_vga(int row, int column, int index, int highlight, uint16_t graphics_address);
+void draw_cell_cga(int row, int column, int index, int highlight, uint16_t graphics_address);
+void draw_cell_mda(int row, int column, int index, int highlight, uint16_t graphics_address);

@@ -1,0 +1,15 @@
+// The map screen: status line, the current level's map with its sprites, the
+// cell-type panel and the background around them.
+#pragma once
+
+extern char status_line_text[41];
+
+void draw_background();
+void draw_background_vga();
+void draw_background_cga();
+void draw_background_mda();
+void draw_map();
+void refresh_cell(int column, int row, int highlight);
+void draw_cell_panel();
+void draw_status_line();
+void draw_status_text(const char* text);

@@ -1,0 +1,14 @@
+// Teleport displacement mode: arrows from every teleport cell, the reference
+// arrow's target moved by keys and mouse.
+#pragma once
+#include <cstdint>
+
+int edit_displacement();
+void draw_teleport_arrows(int16_t displacement, int16_t* ref_row, int16_t* ref_column,
+                          int16_t* sign);
+void shift_displacement(int16_t ref, int16_t* displacement, int16_t sign, int16_t dy, int16_t dx);
+void draw_displacement_status(int16_t displacement, int16_t ref);
+void draw_arrow(int from_row, int from_column, int to_row, int to_column, int highlight);
+void draw_arrow_vga(int from_row, int from_column, int to_row, int to_column, int highlight);
+void draw_arrow_cga(int from_row, int from_column, int to_row, int to_column, int highlight);
+void draw_arrow_mda(int from_row, int from_column, int to_row, int to_column, int highlight);

@@ -1,0 +1,29 @@
+// The seam between the stand-in PC and whatever presents it: a headless
+// script runner, a window, a terminal. The PC asks the host what its adapter
+// can show, hands it the screen when the program waits, and asks it for input.
+#pragma once
+#include <cstdint>
+
+class Host {
+public:
+    virtual ~Host() = default;
+
+    // The adapter: which BIOS modes it accepts, which it powers on in.
+    virtual bool accepts_mode(uint8_t bios_mode) const = 0;
+    virtual uint8_t power_on_mode() const = 0;
+    // Whether a mouse driver and the multiplex idle service are installed.
+    virtual bool provides_mouse() const = 0;
+    virtual bool provides_idle() const = 0;
+
+    // The program looks for input and none is pending (INT 21h 08h or 0Bh,
+    // INT 2Fh 1680h). The host presents the screen if it changed and brings
+    // in whatever input it has. When `block` is true (a waiting read or the
+    // idle call) a real host sleeps until input arrives; when false it only
+    // collects what is already there.
+    virtual void await_input(bool block) = 0;
+
+    // The adapter switched modes (after the mode set cleared the memory).
+    virtual void mode_changed(uint8_t /*bios_mode*/) {}
+    // The pointer's show/hide count crossed zero.
+    virtual void pointer_visibility_changed(bool /*visible*/) {}
+};

@@ -1,0 +1,66 @@
+// State of the stand-in PC that its services share: the video adapter (mode,
+// DAC registers, CGA colour select), the console keyboard buffer, the mouse
+// driver, and the host that presents it all.
+#pragma once
+#include <cstdint>
+#include <deque>
+
+class Host;
+
+inline constexpr uint8_t BIOS_MODE_TEXT_COLOUR = 0x03;
+inline constexpr uint8_t BIOS_MODE_CGA_320 = 0x04;
+inline constexpr uint8_t BIOS_MODE_MDA_TEXT = 0x07;
+inline constexpr uint8_t BIOS_MODE_VGA_256 = 0x13;
+
+struct DacRegister {
+    uint8_t red, green, blue;  // 6-bit intensities, 0-63
+};
+
+// One pointer report in the driver's own units for the mode in force
+// (0-639 x 0-199 in the graphics modes, character cells in mode 7).
+struct PointerSample {
+    uint16_t buttons = 0;  // bit 0 left, bit 1 right, bit 2 middle
+    uint16_t x = 0;
+    uint16_t y = 0;
+};
+
+struct VideoAdapter {
+    uint8_t mode = BIOS_MODE_TEXT_COLOUR;
+    DacRegister dac[256] = {};
+    uint8_t cga_colour_set = 1;   // INT 10h 0Bh BH=1
+    uint8_t cga_background = 0;   // INT 10h 0Bh BH=0
+};
+
+struct MouseDriver {
+    int show_count = -1;          // pointer visible while >= 0
+    PointerSample current;        // what the last read reported
+    std::deque<PointerSample> pending;
+};
+
+struct Machine {
+    VideoAdapter video;
+    std::deque<uint8_t> console;  // bytes as the DOS console delivers them
+    bool break_pending = false;   // Ctrl+Break seen by the keyboard
+    MouseDriver mouse;
+    Host* host = nullptr;
+};
+
+extern Machine machine;
+
+// Power the machine on with a host: memory cleared, vectors set for the
+// services the host provides, the adapter in the host's power-on mode.
+void power_on(Host* host);
+
+// Input from hosts.
+void push_console_byte(uint8_t byte);
+void push_console_bytes(const uint8_t* bytes, int count);
+void signal_break();
+void push_pointer_sample(const PointerSample& sample);
+bool input_pending();
+
+// Largest driver coordinate the mouse reports in the mode in force.
+uint16_t pointer_limit_x();
+uint16_t pointer_limit_y();
+
+// Exit status when the break key ends the program.
+inline constexpr int BREAK_EXIT_STATUS = 255;
