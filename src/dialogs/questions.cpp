@@ -1,0 +1,38 @@
+// Yes/no questions: the question in a box, answered with Y or N; every other
+// character is read and ignored while the box stays up.
+#include <cstdint>
+#include <cstdio>
+
+#include "dialogs/dialogs.h"
+#include "display/display_mode.h"
+#include "input/keyboard.h"
+
+namespace {
+
+// The formatted question with its terminator; snprintf cuts a longer one.
+constexpr int QUESTION_BUFFER_SIZE = 160;
+
+int show_question(const char* text) {
+    save_screen();
+    message_box(text);
+    uint8_t answer;
+    do {
+        answer = read_console_char();
+    } while (answer != 'Y' && answer != 'y' && answer != 'N' && answer != 'n');
+    restore_screen();
+    return answer == 'Y' || answer == 'y' ? 1 : 0;
+}
+
+}  // namespace
+
+int confirm(const char* question) {
+    char text[QUESTION_BUFFER_SIZE];
+    std::snprintf(text, sizeof text, "%s\n\nAre you sure (Y/N)?", question);
+    return show_question(text);
+}
+
+int ask_yes_no(const char* question) {
+    char text[QUESTION_BUFFER_SIZE];
+    std::snprintf(text, sizeof text, "%s (Y/N)?", question);
+    return show_question(text);
+}
