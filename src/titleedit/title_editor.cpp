@@ -1,0 +1,184 @@
+// The title screen editor: the game's 64 x 20 title picture, each pixel a
+// big pixel, shown on 22 editor rows with a two-row gap between its upper
+// and lower halves. Every inversion goes into the game image at once; on
+// leaving, the user keeps the changes or gets the entry bytes back.
+#include "titleedit/title_editor.h"
+
+#include "dialogs/dialogs.h"
+#include "display/big_pixels.h"
+#include "display/display_mode.h"
+#include "display/rectangles.h"
+#include "image/game_memory.h"
+#include "image/snapshot_image.h"
+#include "input/command_key.h"
+#include "input/mouse.h"
+
+int16_t title_row = 0;
+int16_t title_column = 0;
+
+namespace {
+
+constexpr int16_t TITLE_COLUMNS = 64;
+constexpr int16_t EDITOR_ROWS = 22;
+// Editor rows 10 and 11 show nothing: the gap between picture rows 9 and 10.
+constexpr int16_t GAP_FIRST = 10;
+constexpr int16_t GAP_LAST = 11;
+constexpr int BAND_BYTES = 32;
+
+// Big-pixel shades.
+constexpr int SHADE_GAP = 0;
+constexpr int SHADE_PAPER = 1;
+constexpr int SHADE_PAPER_CURSOR = 2;
+constexpr int SHADE_INK_CURSOR = 3;
+constexpr int SHADE_INK = 4;
+
+// Editor row e is big-pixel row e + 2, column c big-pixel column c + 8.
+constexpr int BIG_PIXEL_ROW_OFFSET = 2;
+constexpr int BIG_PIXEL_COLUMN_OFFSET = 8;
+
+int16_t picture_row_of(int16_t editor_row) {
+    return editor_row > GAP_LAST ? int16_t(editor_row - 2) : editor_row;
+}
+
+bool is_gap_row(int editor_row) {
+    return editor_row == GAP_FIRST || editor_row == GAP_LAST;
+}
+
+// One byte holds a 2 x 2 square of pixels: bits 4 and 5 the upper row,
+// bits 0 and 1 the lower row, the even column in the lower bit.
+uint16_t pixel_address(int column, int picture_row) {
+    return uint16_t(TITLE_BITMAP_ADDRESS + (picture_row / 2) * BAND_BYTES + column / 2);
+}
+
+uint8_t pixel_mask(int column, int picture_row) {
+    const int bit = (picture_row % 2 == 0 ? 4 : 0) + column % 2;
+    return uint8_t(1 << bit);
+}
+
+void move_cursor(int16_t editor_row, int16_t column) {
+    draw_title_pixel(title_column, title_row, 0);
+    title_row = editor_row;
+    title_column = column;
+    draw_title_pixel(title_column, title_row, 1);
+}
+
+// The editor row and column under the pointer, if it lies on a picture row.
+bool clicked_pixel(int16_t* editor_row, int16_t* column) {
+    const int16_t x = last_click.x;
+    const int16_t y = last_click.y;
+    if (x < 32 || x > 287) return false;
+    if (DisplayMode == MODE_VGA || DisplayMode == MODE_CGA) {
+        if (y < 64 || y > 151 || (y >= 104 && y <= 111)) return false;
+        *editor_row = int16_t((y - 64) / 4);
+    } else if (DisplayMode == MODE_MDA) {
+        if (y < 16 || y > 191 || (y >= 96 && y <= 111)) return false;
+        *editor_row = int16_t((y - 16) / 8);
+    } else {
+        return false;
+    }
+    *column = int16_t((x - 32) / 4);
+    return true;
+}
+
+void draw_frame() {
+    if (DisplayMode == MODE_MDA) {
+        fill_rect(30, 14, 260, 180, 0);
+    } else {
+        fill_rect(30, 62, 260, 91, 0);
+        fill_rect(31, 63, 258, 89, 1);
+    }
+}
+
+}  // namespace
+
+int title_pixel(int column, int picture_row) {
+    return peek_byte(pixel_address(column, picture_row)) & pixel_mask(column, picture_row);
+}
+
+void toggle_title_pixel(int column, int picture_row) {
+    const uint16_t address = pixel_address(column, picture_row);
+    poke_byte(address, uint8_t(peek_byte(address) ^ pixel_mask(column, picture_row)));
+}
+
+void draw_title_pixel(int column, int editor_row, int cursor) {
+    int shade = SHADE_GAP;
+    if (!is_gap_row(editor_row)) {
+        if (title_pixel(column, picture_row_of(int16_t(editor_row)))) {
+            shade = cursor ? SHADE_INK_CURSOR : SHADE_INK;
+        } else {
+            shade = cursor ? SHADE_PAPER_CURSOR : SHADE_PAPER;
+        }
+    }
+    draw_big_pixel(editor_row + BIG_PIXEL_ROW_OFFSET, column + BIG_PIXEL_COLUMN_OFFSET, shade);
+}
+
+void draw_title_grid() {
+    for (int e = 0; e < EDITOR_ROWS; ++e) {
+        for (int c = 0; c < TITLE_COLUMNS; ++c) draw_title_pixel(c, e, 0);
+    }
+}
+
+int16_t edit_title() {
+    uint8_t entry[TITLE_BITMAP_SIZE];
+    for (uint16_t i = 0; i < TITLE_BITMAP_SIZE; ++i) {
+        entry[i] = peek_byte(uint16_t(TITLE_BITMAP_ADDRESS + i));
+    }
+
+    draw_frame();
+    draw_title_grid();
+    draw_title_pixel(title_column, title_row, 1);
+
+    for (;;) {
+        const KeyCode key = read_command_key();
+        switch (key) {
+        case KEY_RIGHT: case 'P': case 'p':
+            if (title_column < TITLE_COLUMNS - 1) move_cursor(title_row, int16_t(title_column + 1));
+            break;
+        case KEY_UP: case 'Q': case 'q':
+            if (title_row > 0) {
+                move_cursor(title_row == GAP_LAST + 1 ? int16_t(GAP_FIRST - 1) : int16_t(title_row - 1),
+                            title_column);
+            }
+            break;
+        case KEY_LEFT: case 'I': case 'i': case 'O': case 'o':
+            if (title_column > 0) move_cursor(title_row, int16_t(title_column - 1));
+            break;
+        case KEY_DOWN: case 'A': case 'a': case 'Z': case 'z':
+            if (title_row < EDITOR_ROWS - 1) {
+                move_cursor(title_row == GAP_FIRST - 1 ? int16_t(GAP_LAST + 1) : int16_t(title_row + 1),
+                            title_column);
+            }
+            break;
+        case ' ':
+            toggle_title_pixel(title_column, picture_row_of(title_row));
+            draw_title_pixel(title_column, title_row, 1);
+            break;
+        case KEY_MOUSE: {
+            int16_t editor_row;
+            int16_t column;
+            if (clicked_pixel(&editor_row, &column)) {
+                draw_title_pixel(title_column, title_row, 0);
+                title_row = editor_row;
+                title_column = column;
+                toggle_title_pixel(title_column, picture_row_of(title_row));
+                draw_title_pixel(title_column, title_row, 1);
+                wait_pointer_release();
+            }
+            break;
+        }
+        case KEY_ENTER: case 13: case 17: case KEY_ESC: {
+            bool differs = false;
+            for (uint16_t i = 0; i < TITLE_BITMAP_SIZE; ++i) {
+                if (peek_byte(uint16_t(TITLE_BITMAP_ADDRESS + i)) != entry[i]) differs = true;
+            }
+            if (differs && ask_yes_no("Save changes to title")) return 1;
+            for (uint16_t i = 0; i < TITLE_BITMAP_SIZE; ++i) {
+                poke_byte(uint16_t(TITLE_BITMAP_ADDRESS + i), entry[i]);
+            }
+            return 0;
+        }
+        default:
+            break;
+        }
+    }
+}
