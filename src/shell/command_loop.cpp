@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "dialogs/dialogs.h"
+#include "display/display_mode.h"
 #include "image/game_memory.h"
 #include "image/snapshot_image.h"
 #include "input/command_key.h"
@@ -102,7 +103,13 @@ void handle_click() {
     const int16_t x = last_click.x;
     const int16_t y = last_click.y;
 
-    if (x >= 0 && x < MAP_RIGHT_EDGE && y > MAP_TOP_EDGE) {
+    // In the graphics modes the map starts below logical line 8. On the
+    // monochrome screen the pointer moves by whole text rows of eight units,
+    // so map row 0 (text row 1) is reported as y = 8 exactly and must count.
+    const int16_t first_map_y =
+        DisplayMode == MODE_MDA ? MAP_TOP_EDGE : static_cast<int16_t>(MAP_TOP_EDGE + 1);
+
+    if (x >= 0 && x < MAP_RIGHT_EDGE && y >= first_map_y) {
         const int16_t row = static_cast<int16_t>((y - MAP_TOP_EDGE) / CELL_UNITS);
         // The pointer never leaves the 200-unit screen, so the row is at most
         // 23; a position below the map is still not taken for a map row.
