@@ -14,6 +14,7 @@ enum DisplayModeValue : uint8_t {
 extern uint8_t DisplayMode;
 
 extern uint8_t* screen_save_buffer;
+extern uint32_t screen_save_buffer_size;  // bytes behind screen_save_buffer
 extern int16_t pointer_scale_x;
 extern int16_t pointer_scale_y;
 

@@ -1,0 +1,140 @@
+// Entering the display modes through the BIOS, and copying the whole
+// framebuffer of the mode in force to the screen-save buffer and back.
+#include "display/display_mode.h"
+
+#include <cstdlib>
+
+#include "pc/interrupts.h"
+#include "pc/machine.h"
+
+uint8_t DisplayMode = MODE_AUTO;
+uint8_t* screen_save_buffer = nullptr;
+uint32_t screen_save_buffer_size = 0;
+int16_t pointer_scale_x = 1;
+int16_t pointer_scale_y = 1;
+
+const uint8_t vga_palette[48] = {
+    0,  0,  0,   // black
+    0,  0,  42,  // blue
+    0,  42, 0,   // green
+    0,  42, 42,  // cyan
+    42, 0,  0,   // red
+    42, 0,  42,  // magenta
+    42, 42, 0,   // yellow
+    42, 42, 42,  // grey
+    21, 21, 21,  // dark grey
+    0,  0,  63,  // bright blue
+    0,  63, 0,   // bright green
+    0,  63, 63,  // bright cyan
+    63, 0,  0,   // bright red
+    63, 0,  63,  // bright magenta
+    63, 63, 0,   // bright yellow
+    63, 63, 63,  // white
+};
+
+namespace {
+
+void* allocate_from_heap(uint32_t bytes) { return std::malloc(bytes); }
+
+constexpr uint8_t CGA_PALETTE_COLOUR_SET = 1;
+constexpr uint8_t CGA_CYAN_MAGENTA_WHITE = 1;
+
+struct SaveArea {
+    SegmentMemory* segment;
+    uint32_t words;
+};
+
+SaveArea save_area() {
+    switch (DisplayMode) {
+    case MODE_VGA: return {&vga_memory, VGA_SAVE_BYTES / 2};
+    case MODE_CGA: return {&cga_memory, CGA_SAVE_BYTES / 2};
+    case MODE_MDA: return {&mda_memory, MDA_SAVE_BYTES / 2};
+    default: return {nullptr, 0};
+    }
+}
+
+// The buffer for a mode's screen copies, allocated once for the run.
+int allocate_save_buffer(uint32_t bytes) {
+    screen_save_buffer = static_cast<uint8_t*>(allocate_screen_buffer(bytes));
+    screen_save_buffer_size = screen_save_buffer ? bytes : 0;
+    return screen_save_buffer != nullptr;
+}
+
+}  // namespace
+
+void* (*allocate_screen_buffer)(uint32_t bytes) = allocate_from_heap;
+
+uint8_t get_video_mode() {
+    Registers regs;
+    regs.ax.set_h(0x0F);
+    raise_interrupt(INT_VIDEO, regs);
+    return regs.ax.l();
+}
+
+int set_video_mode(uint8_t mode) {
+    Registers regs;
+    regs.ax.set_h(0x00);
+    regs.ax.set_l(mode);
+    raise_interrupt(INT_VIDEO, regs);
+    return get_video_mode() == mode ? 1 : 0;
+}
+
+void set_cga_palette(uint8_t palette_id, uint8_t value) {
+    Registers regs;
+    regs.ax.set_h(0x0B);
+    regs.bx.set_h(palette_id);
+    regs.bx.set_l(value);
+    raise_interrupt(INT_VIDEO, regs);
+}
+
+int enter_vga_mode() {
+    if (!set_video_mode(BIOS_MODE_VGA_256)) return 0;
+    if (!allocate_save_buffer(VGA_SAVE_BYTES)) return 0;
+    Registers regs;
+    regs.ax.x = 0x1012;  // set a block of DAC registers
+    regs.bx.x = 0;
+    regs.cx.x = 16;
+    regs.es_dx = vga_palette;
+    regs.es_dx_size = sizeof vga_palette;
+    raise_interrupt(INT_VIDEO, regs);
+    pointer_scale_x = -2;
+    return 1;
+}
+
+int enter_cga_mode() {
+    if (!set_video_mode(BIOS_MODE_CGA_320)) return 0;
+    if (!allocate_save_buffer(CGA_SAVE_BYTES)) return 0;
+    set_cga_palette(CGA_PALETTE_COLOUR_SET, CGA_CYAN_MAGENTA_WHITE);
+    pointer_scale_x = -2;
+    return 1;
+}
+
+int enter_mda_mode() {
+    if (!set_video_mode(BIOS_MODE_MDA_TEXT)) return 0;
+    if (!allocate_save_buffer(MDA_SAVE_BYTES)) return 0;
+    pointer_scale_x = 4;
+    pointer_scale_y = 8;
+    return 1;
+}
+
+uint32_t screen_save_size() { return save_area().words * 2; }
+
+// The copies never run past the buffer, whatever mode it was made for.
+
+void save_screen() {
+    const SaveArea area = save_area();
+    if (!area.segment || !screen_save_buffer || area.words * 2 > screen_save_buffer_size) return;
+    for (uint32_t i = 0; i < area.words; ++i) {
+        screen_save_buffer[2 * i] = (*area.segment)[2 * i];
+        screen_save_buffer[2 * i + 1] = (*area.segment)[2 * i + 1];
+    }
+}
+
+void restore_screen() {
+    const SaveArea area = save_area();
+    if (!area.segment || !screen_save_buffer || area.words * 2 > screen_save_buffer_size) return;
+    for (uint32_t i = 0; i < area.words; ++i) {
+        (*area.segment)[2 * i] = screen_save_buffer[2 * i];
+        (*area.segment)[2 * i + 1] = screen_save_buffer[2 * i + 1];
+    }
+}

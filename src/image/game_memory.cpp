@@ -1,0 +1,68 @@
+// The game's memory map. Nothing is cached: every answer comes from the
+// image as it is now, so a revert or an engine upgrade changes all of them.
+#include "image/game_memory.h"
+
+#include "image/snapshot_image.h"
+
+namespace {
+
+// Where the 16K engine keeps its four maps: not in level order.
+constexpr uint16_t MAPS_16K[LEVELS_16K] = {0x72F7, 0x6FF7, 0x75F7, 0x78F7};
+constexpr int16_t DISPLAY_THIRD = 2048;  // bytes of one third of the display file
+constexpr int16_t CHARACTER_ROW = 32;    // bytes between character rows inside a third
+
+uint16_t level_word_address(int slot, int level) {
+    return static_cast<uint16_t>(LEVEL_RECORDS + LEVEL_RECORD_SIZE * level + 2 * slot);
+}
+
+}  // namespace
+
+bool is_16k_engine() { return peek_byte(ENGINE_MARK_ADDRESS) == ENGINE_16K_MARK; }
+
+int max_level_count() { return is_16k_engine() ? LEVELS_16K : LEVELS_48K; }
+
+int level_count() { return is_16k_engine() ? LEVELS_16K : peek_byte(LEVEL_COUNT_ADDRESS); }
+
+void set_last_level(int count) {
+    if (is_16k_engine()) return;
+    poke_byte(LEVEL_COUNT_ADDRESS, static_cast<uint8_t>(count));
+    poke_byte(LEVEL_COUNT_COPY_ADDRESS, static_cast<uint8_t>(count));
+}
+
+int16_t to_screen_offset(int16_t column, int16_t row) {
+    return static_cast<int16_t>(static_cast<int16_t>(row / 8) * DISPLAY_THIRD +
+                                static_cast<int16_t>(row % 8) * CHARACTER_ROW + column);
+}
+
+void from_screen_offset(int16_t offset, int16_t* row, int16_t* column) {
+    const int16_t within_third = static_cast<int16_t>(offset % DISPLAY_THIRD);
+    *row = static_cast<int16_t>(static_cast<int16_t>(offset / DISPLAY_THIRD) * 8 +
+                                within_third / CHARACTER_ROW);
+    *column = static_cast<int16_t>(within_third % CHARACTER_ROW);
+}
+
+uint16_t get_level_word(int slot, int level) { return peek_word(level_word_address(slot, level)); }
+
+void set_level_word(int slot, int level, uint16_t value) {
+    poke_word(level_word_address(slot, level), value);
+}
+
+void get_level_position(int slot, int level, int16_t* row, int16_t* column) {
+    from_screen_offset(static_cast<int16_t>(get_level_word(slot, level)), row, column);
+}
+
+void set_level_position(int slot, int level, int16_t row, int16_t column) {
+    set_level_word(slot, level, static_cast<uint16_t>(to_screen_offset(column, row)));
+}
+
+uint16_t level_map_address(int level) {
+    if (is_16k_engine()) return level >= 0 && level < LEVELS_16K ? MAPS_16K[level] : MAPS_48K;
+    return static_cast<uint16_t>(MAPS_48K + MAP_SIZE * level);
+}
+
+uint16_t tile_graphics_address() { return peek_word(TILE_POINTER_ADDRESS); }
+
+void write_cell(int level, int column, int row, int cell_type) {
+    poke_byte(static_cast<uint16_t>(level_map_address(level) + MAP_COLUMNS * row + column),
+              static_cast<uint8_t>(cell_type));
+}

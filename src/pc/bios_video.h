@@ -1,0 +1,6 @@
+// What a mode set does to the adapter: memory cleared the way the BIOS
+// clears it, the mode's default colours loaded.
+#pragma once
+#include <cstdint>
+
+void reset_adapter_for_mode(uint8_t bios_mode);

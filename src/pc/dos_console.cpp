@@ -1,0 +1,52 @@
+// INT 21h, the DOS console services the editor reads keys through: read one
+// character without echo, waiting (08h), and is a character waiting (0Bh).
+// Both notice the break key, as DOS does, and end the program through the
+// normal exit path so that the exit handlers run.
+#include <cstdlib>
+
+#include "pc/host.h"
+#include "pc/interrupts.h"
+#include "pc/machine.h"
+
+namespace {
+
+constexpr uint8_t FN_READ_NO_ECHO = 0x08;
+constexpr uint8_t FN_INPUT_STATUS = 0x0B;
+constexpr uint8_t CTRL_C = 3;
+
+void end_on_break() {
+    if (machine.break_pending || (!machine.console.empty() && machine.console.front() == CTRL_C)) {
+        machine.break_pending = false;
+        if (!machine.console.empty() && machine.console.front() == CTRL_C) machine.console.pop_front();
+        std::exit(BREAK_EXIT_STATUS);
+    }
+}
+
+void read_no_echo(Registers& regs) {
+    for (;;) {
+        end_on_break();
+        if (!machine.console.empty()) break;
+        if (!machine.host) std::exit(BREAK_EXIT_STATUS);  // nothing can ever arrive
+        machine.host->await_input(true);
+    }
+    regs.ax.set_l(machine.console.front());
+    machine.console.pop_front();
+}
+
+void input_status(Registers& regs) {
+    if (machine.console.empty() && !machine.break_pending && machine.mouse.pending.empty() &&
+        machine.host)
+        machine.host->await_input(false);
+    end_on_break();
+    regs.ax.set_l(machine.console.empty() ? 0x00 : 0xFF);
+}
+
+}  // namespace
+
+void dos_service(Registers& regs) {
+    switch (regs.ax.h()) {
+    case FN_READ_NO_ECHO: read_no_echo(regs); break;
+    case FN_INPUT_STATUS: input_status(regs); break;
+    default: break;
+    }
+}

@@ -1,0 +1,63 @@
+// INT 33h, the mouse driver: reset and detect, show and hide the pointer (a
+// counter, as drivers keep it), and report the buttons and the position in
+// the driver's units for the mode in force, never outside the screen.
+#include <algorithm>
+
+#include "pc/host.h"
+#include "pc/interrupts.h"
+#include "pc/machine.h"
+
+namespace {
+
+constexpr uint16_t FN_RESET = 0x0000;
+constexpr uint16_t FN_SHOW = 0x0001;
+constexpr uint16_t FN_HIDE = 0x0002;
+constexpr uint16_t FN_STATUS = 0x0003;
+constexpr uint16_t BUTTON_COUNT = 3;
+
+void reset(Registers& regs) {
+    MouseDriver& mouse = machine.mouse;
+    mouse.show_count = -1;
+    mouse.pending.clear();
+    mouse.current = PointerSample{0, static_cast<uint16_t>((pointer_limit_x() + 1) / 2),
+                                  static_cast<uint16_t>((pointer_limit_y() + 1) / 2)};
+    regs.ax.x = 0xFFFF;
+    regs.bx.x = BUTTON_COUNT;
+}
+
+void show() {
+    MouseDriver& mouse = machine.mouse;
+    if (mouse.show_count >= 0) return;  // drivers never count above visible
+    if (++mouse.show_count == 0 && machine.host) machine.host->pointer_visibility_changed(true);
+}
+
+void hide() {
+    MouseDriver& mouse = machine.mouse;
+    if (mouse.show_count-- == 0 && machine.host) machine.host->pointer_visibility_changed(false);
+}
+
+void status(Registers& regs) {
+    MouseDriver& mouse = machine.mouse;
+    if (!mouse.pending.empty()) {
+        mouse.current = mouse.pending.front();
+        mouse.pending.pop_front();
+    }
+    mouse.current.x = std::min(mouse.current.x, pointer_limit_x());
+    mouse.current.y = std::min(mouse.current.y, pointer_limit_y());
+    regs.bx.x = mouse.current.buttons;
+    regs.cx.x = mouse.current.x;
+    regs.dx.x = mouse.current.y;
+}
+
+}  // namespace
+
+void mouse_driver_service(Registers& regs) {
+    if (!machine.host || !machine.host->provides_mouse()) return;  // no driver: AX stays as called
+    switch (regs.ax.x) {
+    case FN_RESET: reset(regs); break;
+    case FN_SHOW: show(); break;
+    case FN_HIDE: hide(); break;
+    case FN_STATUS: status(regs); break;
+    default: break;
+    }
+}

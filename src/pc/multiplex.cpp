@@ -1,0 +1,16 @@
+// INT 2Fh, the multiplex interrupt: AX=1680h gives up the time slice. Here
+// that is where the program waits: the host sleeps until input arrives.
+#include "pc/host.h"
+#include "pc/interrupts.h"
+#include "pc/machine.h"
+
+namespace {
+constexpr uint16_t FN_RELEASE_TIME_SLICE = 0x1680;
+}
+
+void multiplex_service(Registers& regs) {
+    if (regs.ax.x != FN_RELEASE_TIME_SLICE) return;
+    if (machine.host && machine.host->provides_idle() && !input_pending())
+        machine.host->await_input(true);
+    regs.ax.set_l(0x00);  // call supported
+}

@@ -1,0 +1,104 @@
+#include "support/editor_reset.h"
+
+#include <cstdlib>
+
+#include "display/display_mode.h"
+#include "image/snapshot_image.h"
+#include "input/idle.h"
+#include "input/mouse.h"
+#include "pc/machine.h"
+#include "shell/editor_state.h"
+
+namespace {
+
+class TestHost : public Host {
+public:
+    TestAdapter adapter;
+    int requests = 0;
+    int idle_polls = 0;
+
+    bool accepts_mode(uint8_t mode) const override {
+        switch (mode) {
+        case 0x13: return adapter.vga;
+        case 0x04: return adapter.vga || adapter.cga;
+        case 0x07: return adapter.vga || adapter.mda;
+        case 0x03: return adapter.vga || adapter.cga;
+        default: return false;
+        }
+    }
+    uint8_t power_on_mode() const override { return adapter.power_on_mode; }
+    bool provides_mouse() const override { return adapter.mouse; }
+    bool provides_idle() const override { return adapter.idle; }
+    void await_input(bool block) override {
+        ++requests;
+        if (input_pending()) return;
+        // Without an idle service the editor polls without blocking; give up
+        // after a generous number of empty polls rather than spin forever.
+        if (block || ++idle_polls > 100000) throw TestInputExhausted{};
+    }
+};
+
+TestHost test_host;
+
+}  // namespace
+
+void reset_editor(const TestAdapter& adapter) {
+    test_host.adapter = adapter;
+    test_host.requests = 0;
+    test_host.idle_polls = 0;
+    power_on(&test_host);
+    for (uint32_t a = RAM_START; a <= 0xFFFF; ++a) poke_byte(static_cast<uint16_t>(a), 0);
+    snapshot_path = DEFAULT_SNAPSHOT_PATH;
+    DisplayMode = MODE_AUTO;
+    std::free(screen_save_buffer);
+    screen_save_buffer = nullptr;
+    screen_save_buffer_size = 0;
+    pointer_scale_x = 1;
+    pointer_scale_y = 1;
+    last_click = {0, 0, 0};
+    have_mouse = 0;
+    have_idle_service = 0;
+    level = cell_type = cell_type_count = cursor_row = cursor_col = changed = 0;
+}
+
+int enter_mode_for_test(uint8_t display_mode) {
+    probe_mouse();
+    probe_idle_service();
+    int entered = 0;
+    switch (display_mode) {
+    case MODE_VGA: entered = enter_vga_mode(); break;
+    case MODE_CGA: entered = enter_cga_mode(); break;
+    case MODE_MDA: entered = enter_mda_mode(); break;
+    default: break;
+    }
+    DisplayMode = entered ? display_mode : static_cast<uint8_t>(MODE_AUTO);
+    return entered;
+}
+
+void queue_bytes(std::initializer_list<uint8_t> bytes) {
+    for (uint8_t b : bytes) push_console_byte(b);
+}
+
+void queue_text(const std::string& text) {
+    for (char c : text) push_console_byte(static_cast<uint8_t>(c));
+}
+
+void queue_pointer(uint16_t buttons, int x, int y) {
+    PointerSample sample;
+    sample.buttons = buttons;
+    if (machine.video.mode == BIOS_MODE_MDA_TEXT) {
+        sample.x = static_cast<uint16_t>(x / 4);
+        sample.y = static_cast<uint16_t>(y / 8);
+    } else {
+        sample.x = static_cast<uint16_t>(x * 2);
+        sample.y = static_cast<uint16_t>(y);
+    }
+    push_pointer_sample(sample);
+}
+
+void queue_click(int x, int y) {
+    queue_pointer(1, x, y);
+    queue_pointer(0, x, y);
+}
+
+int input_requests() { return test_host.requests; }

@@ -1,0 +1,24 @@
+// Running the mmedit binary headless from a test: a script of input, a
+// working directory, and what the process printed and returned.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct EditorRun {
+    int status = -1;  // exit status, or 128 + signal number
+    std::string out;
+    std::string err;
+};
+
+// Runs mmedit in `dir` with --host=headless --script=<dir>/script.txt (the
+// script text written there first) followed by `args`. A run that takes
+// longer than a minute is killed.
+EditorRun run_editor(const std::string& dir, const std::vector<std::string>& args,
+                     const std::string& script);
+// The same without the script and host options added.
+EditorRun run_mmedit(const std::string& dir, const std::vector<std::string>& args);
+
+std::string make_temp_dir();
+std::vector<uint8_t> read_file(const std::string& path);
+bool write_file(const std::string& path, const std::vector<uint8_t>& bytes);
