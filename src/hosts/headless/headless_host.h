@@ -1,0 +1,38 @@
+// The headless host: an emulated adapter of choice, an optional mouse
+// driver and idle service, and input from a script instead of a person.
+// Whenever the program looks for input and none is pending, the host carries
+// out script lines until one produces some; when the script has run out the
+// process ends with status 3, and when a line cannot be carried out (a file
+// that cannot be written, `text` outside mode 7) with status 2.
+#pragma once
+#include <cstdint>
+#include <string>
+#include "hosts/headless/script_runner.h"
+#include "pc/host.h"
+
+inline constexpr int SCRIPT_ENDED_EXIT_STATUS = 3;
+inline constexpr int SCRIPT_FAILED_EXIT_STATUS = 2;
+
+// The display adapters the headless host can emulate.
+enum class AdapterKind : uint8_t { VGA, CGA, MDA, NONE };
+
+// "vga", "cga", "mda", "none"; false for any other name.
+bool adapter_kind_for_name(const std::string& name, AdapterKind& kind);
+
+class HeadlessHost : public Host {
+public:
+    HeadlessHost(AdapterKind adapter, bool mouse, bool idle, Script script)
+        : adapter_(adapter), mouse_(mouse), idle_(idle), runner_(std::move(script), mouse) {}
+
+    bool accepts_mode(uint8_t bios_mode) const override;
+    uint8_t power_on_mode() const override;
+    bool provides_mouse() const override { return mouse_; }
+    bool provides_idle() const override { return idle_; }
+    void await_input(bool block) override;
+
+private:
+    AdapterKind adapter_;
+    bool mouse_;
+    bool idle_;
+    ScriptRunner runner_;
+};

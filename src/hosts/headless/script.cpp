@@ -1,0 +1,257 @@
+#include "hosts/headless/script.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include "pc/codepage437.h"
+
+namespace {
+
+// Words shown in messages are cut short so that a line of any length gives
+// a message of bounded size.
+constexpr size_t QUOTED_WORD_MAX = 40;
+
+std::string quoted(std::string_view word) {
+    std::string text = "\"";
+    if (word.size() > QUOTED_WORD_MAX) {
+        text.append(word.substr(0, QUOTED_WORD_MAX));
+        text.append("...");
+    } else {
+        text.append(word);
+    }
+    text.append("\"");
+    return text;
+}
+
+bool is_blank(char c) { return c == ' ' || c == '\t'; }
+
+// The words of a line up to a comment word.
+std::vector<std::string_view> split_words(std::string_view line) {
+    std::vector<std::string_view> words;
+    size_t at = 0;
+    while (at < line.size()) {
+        while (at < line.size() && is_blank(line[at])) ++at;
+        if (at >= line.size() || line[at] == '#') break;
+        size_t end = at;
+        while (end < line.size() && !is_blank(line[end])) ++end;
+        words.push_back(line.substr(at, end - at));
+        at = end;
+    }
+    return words;
+}
+
+bool same_word(std::string_view given, std::string_view word) {
+    if (given.size() != word.size()) return false;
+    for (size_t i = 0; i < given.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(given[i])) != word[i]) return false;
+    }
+    return true;
+}
+
+// A number in decimal or with a 0x prefix in hex, at most `max`.
+bool parse_number(std::string_view word, uint32_t max, uint32_t& value) {
+    uint32_t base = 10;
+    if (word.size() > 2 && word[0] == '0' && (word[1] == 'x' || word[1] == 'X')) {
+        base = 16;
+        word.remove_prefix(2);
+    }
+    if (word.empty()) return false;
+    uint32_t result = 0;
+    for (char c : word) {
+        uint32_t digit;
+        if (c >= '0' && c <= '9') {
+            digit = static_cast<uint32_t>(c - '0');
+        } else if (base == 16 && c >= 'a' && c <= 'f') {
+            digit = static_cast<uint32_t>(c - 'a' + 10);
+        } else if (base == 16 && c >= 'A' && c <= 'F') {
+            digit = static_cast<uint32_t>(c - 'A' + 10);
+        } else {
+            return false;
+        }
+        if (result > (max - digit) / base) return false;  // would pass max
+        result = result * base + digit;
+    }
+    value = result;
+    return true;
+}
+
+class LineParser {
+public:
+    LineParser(uint32_t line_number, std::string& error) : line_(line_number), error_(error) {}
+
+    bool fail(const std::string& what) {
+        char prefix[40];
+        std::snprintf(prefix, sizeof prefix, "script line %u: ", static_cast<unsigned>(line_));
+        error_ = prefix + what;
+        return false;
+    }
+
+    bool keys(const std::vector<std::string_view>& args, ScriptCommand& command) {
+        if (args.empty()) return fail("key needs at least one key name");
+        for (std::string_view name : args) {
+            KeyStroke stroke;
+            if (!key_stroke_for_name(name, stroke)) return fail("bad key name " + quoted(name));
+            command.keys.push_back(stroke);
+        }
+        return true;
+    }
+
+    bool text(std::string_view text, ScriptCommand& command) {
+        if (text.empty()) return fail("type needs text after it");
+        size_t at = 0;
+        while (at < text.size()) {
+            char32_t character = 0;
+            size_t length = decode_utf8(text.data(), text.size(), at, character);
+            if (length == 0) return fail("type text is not valid UTF-8");
+            uint8_t code = 0;
+            if (character == '\t') {
+                code = 9;
+            } else if (character < 0x20 || character == 0x7F) {
+                return fail("type text holds a control character (use byte)");
+            } else if (!unicode_to_cp437(character, code)) {
+                return fail("type text holds " + quoted(text.substr(at, length)) +
+                            ", which code page 437 has no place for");
+            }
+            command.bytes.push_back(code);
+            at += length;
+        }
+        return true;
+    }
+
+    bool bytes(const std::vector<std::string_view>& args, ScriptCommand& command) {
+        if (args.empty()) return fail("byte needs at least one number");
+        for (std::string_view word : args) {
+            uint32_t value = 0;
+            if (!parse_number(word, 255, value)) {
+                return fail("bad byte " + quoted(word) + " (0-255, decimal or 0x-hex)");
+            }
+            command.bytes.push_back(static_cast<uint8_t>(value));
+        }
+        return true;
+    }
+
+    bool points(std::string_view verb, const std::vector<std::string_view>& args,
+                ScriptCommand& command) {
+        bool drag = command.op == ScriptOp::DRAG;
+        if (drag ? (args.size() < 4 || args.size() % 2 != 0) : args.size() != 2) {
+            return fail(std::string(verb) +
+                        (drag ? " needs two or more positions: X1 Y1 X2 Y2 ..."
+                              : " needs two numbers: X Y"));
+        }
+        for (size_t i = 0; i < args.size(); i += 2) {
+            uint32_t x = 0, y = 0;
+            if (!parse_number(args[i], SCRIPT_COORDINATE_MAX, x)) return bad_coordinate(args[i]);
+            if (!parse_number(args[i + 1], SCRIPT_COORDINATE_MAX, y)) {
+                return bad_coordinate(args[i + 1]);
+            }
+            command.points.push_back({static_cast<uint16_t>(x), static_cast<uint16_t>(y)});
+        }
+        return true;
+    }
+
+    bool file(std::string_view verb, const std::vector<std::string_view>& args,
+              ScriptCommand& command) {
+        if (args.size() != 1) return fail(std::string(verb) + " needs one file name");
+        command.file = std::string(args[0]);
+        return true;
+    }
+
+private:
+    bool bad_coordinate(std::string_view word) {
+        return fail("bad coordinate " + quoted(word) + " (0-65535, decimal or 0x-hex)");
+    }
+
+    uint32_t line_;
+    std::string& error_;
+};
+
+// The text of a `type` line: everything after the word and one blank.
+std::string_view type_text(std::string_view line) {
+    size_t at = 0;
+    while (at < line.size() && is_blank(line[at])) ++at;
+    at += 4;  // "type"
+    if (at < line.size()) ++at;  // the one blank that ends the word
+    return at < line.size() ? line.substr(at) : std::string_view{};
+}
+
+bool parse_line(std::string_view line, uint32_t number, Script& script, std::string& error) {
+    std::vector<std::string_view> words = split_words(line);
+    if (words.empty()) return true;  // blank or comment
+
+    LineParser parser(number, error);
+    std::string_view verb = words[0];
+    std::vector<std::string_view> args(words.begin() + 1, words.end());
+    ScriptCommand command;
+    command.line = number;
+    bool ok;
+    if (same_word(verb, "key")) {
+        command.op = ScriptOp::KEYS;
+        ok = parser.keys(args, command);
+    } else if (same_word(verb, "type")) {
+        command.op = ScriptOp::BYTES;
+        ok = parser.text(type_text(line), command);
+    } else if (same_word(verb, "byte")) {
+        command.op = ScriptOp::BYTES;
+        ok = parser.bytes(args, command);
+    } else if (same_word(verb, "click")) {
+        command.op = ScriptOp::CLICK;
+        ok = parser.points(verb, args, command);
+    } else if (same_word(verb, "drag")) {
+        command.op = ScriptOp::DRAG;
+        ok = parser.points(verb, args, command);
+    } else if (same_word(verb, "move")) {
+        command.op = ScriptOp::MOVE;
+        ok = parser.points(verb, args, command);
+    } else if (same_word(verb, "screenshot")) {
+        command.op = ScriptOp::SCREENSHOT;
+        ok = parser.file(verb, args, command);
+    } else if (same_word(verb, "dump")) {
+        command.op = ScriptOp::DUMP;
+        ok = parser.file(verb, args, command);
+    } else if (same_word(verb, "text")) {
+        command.op = ScriptOp::TEXT;
+        ok = parser.file(verb, args, command);
+    } else {
+        return parser.fail("unknown command " + quoted(verb));
+    }
+    if (ok) script.push_back(std::move(command));
+    return ok;
+}
+
+}  // namespace
+
+bool parse_script(std::string_view text, Script& script, std::string& error) {
+    uint32_t number = 0;
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t end = text.find('\n', at);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view line = text.substr(at, end - at);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        ++number;
+        if (!parse_line(line, number, script, error)) return false;
+        at = end + 1;
+    }
+    return true;
+}
+
+bool read_script_file(const std::string& path, std::string& text, std::string& error) {
+    bool from_stdin = path == "-";
+    std::FILE* file = from_stdin ? stdin : std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        error = "cannot open script " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    text.clear();
+    char block[4096];
+    size_t count;
+    while ((count = std::fread(block, 1, sizeof block, file)) > 0) text.append(block, count);
+    bool failed = std::ferror(file) != 0;
+    if (!from_stdin) std::fclose(file);
+    if (failed) {
+        error = "cannot read script " + (from_stdin ? std::string("from standard input") : path);
+        return false;
+    }
+    return true;
+}

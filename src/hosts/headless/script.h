@@ -1,0 +1,61 @@
+// The headless host's input script: one command a line, parsed whole before
+// the editor starts so that a mistake ends the run at once, naming its line.
+//
+//   key NAME...            keys by name (see key_names.h)
+//   type TEXT              the rest of the line, character by character
+//   byte N...              raw console bytes, decimal or 0x-hex
+//   click X Y              left button pressed and released at X, Y
+//   drag X1 Y1 X2 Y2 ...   button held at each position, released at the last
+//   move X Y               the pointer moves, no button held
+//   screenshot FILE        the screen as a 640 x 200 PNG
+//   dump FILE              the raw bytes of the current mode's framebuffer
+//   text FILE              the mode 7 screen as UTF-8 text
+//
+// Positions are logical (320 x 200 in every mode). A line whose first word
+// begins with "#" is a comment, and so is the rest of any line from a word
+// beginning with "#", except after `type`, which takes its text verbatim.
+// Blank lines are skipped. Command words and key names are case-insensitive.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+#include "hosts/headless/key_names.h"
+
+enum class ScriptOp : uint8_t {
+    KEYS,        // key
+    BYTES,       // type, byte
+    CLICK,
+    DRAG,
+    MOVE,
+    SCREENSHOT,
+    DUMP,
+    TEXT,
+};
+
+struct LogicalPoint {
+    uint16_t x = 0;
+    uint16_t y = 0;
+    bool operator==(const LogicalPoint&) const = default;
+};
+
+struct ScriptCommand {
+    ScriptOp op = ScriptOp::KEYS;
+    uint32_t line = 0;                 // 1-based line number in the script
+    std::vector<KeyStroke> keys;       // KEYS
+    std::vector<uint8_t> bytes;        // BYTES
+    std::vector<LogicalPoint> points;  // CLICK, MOVE: one; DRAG: two or more
+    std::string file;                  // SCREENSHOT, DUMP, TEXT
+};
+
+using Script = std::vector<ScriptCommand>;
+
+// Largest coordinate a script may give; the host clamps to the screen.
+inline constexpr uint32_t SCRIPT_COORDINATE_MAX = 65535;
+
+// Parses a whole script. On failure returns false with `error` like
+// "script line 4: bad key name \"F11\"" and leaves `script` partly filled.
+bool parse_script(std::string_view text, Script& script, std::string& error);
+
+// Reads a script file whole; "-" reads standard input.
+bool read_script_file(const std::string& path, std::string& text, std::string& error);

@@ -1,0 +1,34 @@
+// Carries out a parsed script against the stand-in PC, line by line, each
+// line at the moment the program asks for input, so that a screenshot sees
+// what the previous line's input made of the screen.
+#pragma once
+#include <cstddef>
+#include <string>
+#include "hosts/headless/script.h"
+
+enum class StepOutcome : uint8_t {
+    INPUT,     // the line queued console bytes, pointer samples or the break
+    NO_INPUT,  // the line wrote a file, or moved a pointer that is not there
+    FAILED,    // the line could not be carried out; `error` says why
+};
+
+class ScriptRunner {
+public:
+    // `mouse`: whether the PC has a mouse driver. Without one, pointer lines
+    // queue nothing: no read would ever take their samples.
+    ScriptRunner(Script script, bool mouse) : script_(std::move(script)), mouse_(mouse) {}
+
+    // Carries out lines until one produces input. Returns INPUT, FAILED
+    // (with `error` naming the line), or NO_INPUT when the script ran out.
+    StepOutcome run_until_input(std::string& error);
+
+    bool finished() const { return next_ >= script_.size(); }
+
+    // One line, in the video mode in force now.
+    static StepOutcome carry_out(const ScriptCommand& command, bool mouse, std::string& error);
+
+private:
+    Script script_;
+    bool mouse_;
+    size_t next_ = 0;
+};
