@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+
+#include "fixtures/snapshot_builder.h"
+#include "image/game_memory.h"
+#include "image/snapshot_image.h"
+#include "support/editor_reset.h"
+
+namespace {
+
+TEST(GameMemory, EngineKindDecidesLevelsAndMaps) {
+    reset_editor();
+    SnapshotBuilder(FixtureEngine::K16).byte(0x6101, 9).poke_into_image();
+    EXPECT_TRUE(is_16k_engine());
+    EXPECT_EQ(max_level_count(), 4);
+    EXPECT_EQ(level_count(), 4);  // whatever 0x6101 holds
+    const uint16_t maps_16k[] = {0x72F7, 0x6FF7, 0x75F7, 0x78F7};
+    for (int l = 0; l < 4; ++l) EXPECT_EQ(level_map_address(l), maps_16k[l]) << l;
+    EXPECT_EQ(level_map_address(4), 0x8000);
+
+    SnapshotBuilder(FixtureEngine::K48).level_count(7).poke_into_image();
+    EXPECT_FALSE(is_16k_engine());
+    EXPECT_EQ(max_level_count(), 42);
+    EXPECT_EQ(level_count(), 7);
+    EXPECT_EQ(level_map_address(0), 0x8000);
+    EXPECT_EQ(level_map_address(41), 0xFB00);
+}
+
+TEST(GameMemory, SetLastLevelWritesBothCopiesOnlyOn48K) {
+    reset_editor();
+    SnapshotBuilder(FixtureEngine::K48).poke_into_image();
+    set_last_level(5);
+    EXPECT_EQ(peek_byte(0x6101), 5);
+    EXPECT_EQ(peek_byte(0x60EE), 5);
+    set_last_level(0x105);  // only the low byte is stored
+    EXPECT_EQ(peek_byte(0x6101), 5);
+
+    SnapshotBuilder k16(FixtureEngine::K16);
+    k16.poke_into_image();
+    set_last_level(2);
+    for (uint32_t a = 0x4000; a <= 0xFFFF; ++a)
+        ASSERT_EQ(peek_byte(static_cast<uint16_t>(a)), k16.at(static_cast<uint16_t>(a))) << a;
+}
+
+TEST(GameMemory, ScreenOffsetsBothWays) {
+    struct Case { int16_t row, column, offset; };
+    const Case cases[] = {{0, 0, 0}, {10, 5, 2117}, {23, 31, 4351}, {7, 31, 255}, {8, 0, 2048}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(to_screen_offset(c.column, c.row), c.offset);
+        int16_t row = 99, column = 99;
+        from_screen_offset(c.offset, &row, &column);
+        EXPECT_EQ(row, c.row);
+        EXPECT_EQ(column, c.column);
+    }
+    // Negative values decode with truncating division, nothing clamped.
+    int16_t row, column;
+    from_screen_offset(static_cast<int16_t>(0xFFFF), &row, &column);
+    EXPECT_EQ(row, 0);
+    EXPECT_EQ(column, -1);
+    EXPECT_EQ(to_screen_offset(-1, -1), -33);
+}
+
+TEST(GameMemory, LevelRecordsCellsAndTiles) {
+    reset_editor();
+    SnapshotBuilder(FixtureEngine::K48).poke_into_image();
+    set_level_position(SLOT_MORRIS, 2, 10, 5);
+    EXPECT_EQ(peek_byte(0x6FED), 0x45);
+    EXPECT_EQ(peek_byte(0x6FEE), 0x08);
+    int16_t row = 0, column = 0;
+    get_level_position(SLOT_MORRIS, 2, &row, &column);
+    EXPECT_EQ(row, 10);
+    EXPECT_EQ(column, 5);
+
+    set_level_word(SLOT_DISPLACEMENT, 41, 0xBEEF);
+    EXPECT_EQ(peek_word(0x6FD7 + 8 * 41), 0xBEEF);
+    EXPECT_EQ(get_level_word(SLOT_DISPLACEMENT, 41), 0xBEEF);
+
+    write_cell(3, 31, 23, 0x1FF);
+    EXPECT_EQ(peek_byte(0x8000 + 768 * 3 + 32 * 23 + 31), 0xFF);
+    EXPECT_EQ(tile_graphics_address(), 0x7127);
+    EXPECT_EQ(static_cast<uint16_t>(tile_graphics_address() + 8 * 255), 0x791F);
+}
+
+}  // namespace

@@ -1,0 +1,177 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <string>
+
+#include "image/file_replace.h"
+#include "image/snapshot_image.h"
+#include "support/editor_reset.h"
+#include "support/editor_run.h"
+
+namespace {
+
+std::vector<uint8_t> pattern_file(size_t size, uint8_t seed) {
+    std::vector<uint8_t> bytes(size);
+    for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<uint8_t>(seed + i * 7 + (i >> 8));
+    return bytes;
+}
+
+class SnapshotImage : public ::testing::Test {
+protected:
+    void SetUp() override {
+        reset_editor();
+        dir = make_temp_dir();
+        path = dir + "/game.sna";
+        snapshot_path = path.c_str();
+    }
+    void TearDown() override {
+        file_system_calls = &POSIX_FILE_CALLS;
+        snapshot_path = DEFAULT_SNAPSHOT_PATH;
+        std::filesystem::remove_all(dir);
+    }
+    std::string dir, path;
+};
+
+TEST_F(SnapshotImage, AddressesMapToFileOffsetsAndWordsAreLittleEndian) {
+    const auto file = pattern_file(SNAPSHOT_SIZE, 3);
+    ASSERT_TRUE(write_file(path, file));
+    ASSERT_NE(load_snapshot(), 0);
+    EXPECT_EQ(peek_byte(0x4000), file[27]);
+    EXPECT_EQ(peek_byte(0xFFFF), file[49178]);
+    EXPECT_EQ(peek_word(0x8000), file[27 + 0x4000] | (file[28 + 0x4000] << 8));
+
+    poke_word(0x9000, 0x1234);
+    EXPECT_EQ(peek_byte(0x9000), 0x34);
+    EXPECT_EQ(peek_byte(0x9001), 0x12);
+    EXPECT_EQ(peek_word(0x9000), 0x1234);
+}
+
+TEST_F(SnapshotImage, RomAddressesReadAsFFAndIgnoreWrites) {
+    const auto file = pattern_file(SNAPSHOT_SIZE, 9);
+    ASSERT_TRUE(write_file(path, file));
+    ASSERT_NE(load_snapshot(), 0);
+    EXPECT_EQ(peek_byte(0x0000), 0xFF);
+    EXPECT_EQ(peek_byte(0x3FFF), 0xFF);
+    poke_byte(0x3FFF, 0);
+    poke_word(0xFFFF, 0xABCD);  // the high byte would land at 0x0000
+    EXPECT_EQ(peek_byte(0xFFFF), 0xCD);
+    ASSERT_NE(save_snapshot(), 0);
+    auto expected = file;
+    expected[49178] = 0xCD;
+    EXPECT_EQ(read_file(path), expected);  // the header and everything else untouched
+}
+
+TEST_F(SnapshotImage, LoadNeedsAllBytesAndAFailedLoadLeavesTheImage) {
+    ASSERT_TRUE(write_file(path, pattern_file(SNAPSHOT_SIZE, 1)));
+    ASSERT_NE(load_snapshot(), 0);
+    const uint8_t before = peek_byte(0x4000);
+
+    ASSERT_TRUE(write_file(path, pattern_file(SNAPSHOT_SIZE - 1, 200)));
+    EXPECT_EQ(load_snapshot(), 0);
+    EXPECT_EQ(peek_byte(0x4000), before);  // not replaced by the short file's bytes
+
+    std::filesystem::remove(path);
+    EXPECT_EQ(load_snapshot(), 0);
+    EXPECT_EQ(peek_byte(0x4000), before);
+}
+
+// Every real snapshot comes back byte for byte, the 128K one with its tail.
+TEST_F(SnapshotImage, RealSnapshotsSurviveLoadAndSave) {
+    for (const auto& entry : std::filesystem::directory_iterator(MMEDIT_FIXTURE_DIR "/real-sna")) {
+        if (entry.path().extension() != ".sna") continue;
+        SCOPED_TRACE(entry.path().filename().string());
+        const auto original = read_file(entry.path());
+        ASSERT_TRUE(write_file(path, original));
+        ASSERT_NE(load_snapshot(), 0);
+        ASSERT_NE(save_snapshot(), 0);
+        EXPECT_EQ(read_file(path), original);
+    }
+}
+
+TEST_F(SnapshotImage, LongerFileKeepsItsSurplusAcrossAnEdit) {
+    auto original = pattern_file(SNAPSHOT_SIZE + 1000, 5);
+    ASSERT_TRUE(write_file(path, original));
+    ASSERT_NE(load_snapshot(), 0);
+    EXPECT_EQ(snapshot_surplus_size(), 1000u);
+    poke_byte(0x4000, 0x77);
+    ASSERT_NE(save_snapshot(), 0);
+    original[27] = 0x77;
+    EXPECT_EQ(read_file(path), original);
+}
+
+TEST_F(SnapshotImage, SaveKeepsPermissionsAndSymbolicLinks) {
+    const std::string real = dir + "/real.sna";
+    ASSERT_TRUE(write_file(real, pattern_file(SNAPSHOT_SIZE, 2)));
+    ASSERT_EQ(::chmod(real.c_str(), 0640), 0);
+    ASSERT_EQ(::symlink("real.sna", path.c_str()), 0);
+    ASSERT_NE(load_snapshot(), 0);
+    poke_byte(0x5000, 0x42);
+    ASSERT_NE(save_snapshot(), 0);
+
+    EXPECT_TRUE(std::filesystem::is_symlink(path));
+    struct stat info;
+    ASSERT_EQ(::stat(real.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+    EXPECT_EQ(read_file(real)[27 + 0x1000], 0x42);
+    // No temporary file is left behind.
+    int files = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir)) ++files;
+    EXPECT_EQ(files, 2);
+}
+
+TEST_F(SnapshotImage, SaveOverADirectoryFails) {
+    ASSERT_TRUE(write_file(path, pattern_file(SNAPSHOT_SIZE, 4)));
+    ASSERT_NE(load_snapshot(), 0);
+    std::filesystem::remove(path);
+    std::filesystem::create_directory(path);
+    EXPECT_EQ(save_snapshot(), 0);
+    EXPECT_TRUE(std::filesystem::is_directory(path));
+}
+
+// Fault injection: whichever step fails, the old file is intact, nothing is
+// left beside it, and the save reports failure.
+// Writes half of the first request, then finds the disk full.
+int partial_writes = 0;
+long partial_write(int fd, const void* data, size_t size) {
+    if (partial_writes++ > 0) { errno = ENOSPC; return -1; }
+    return ::write(fd, data, size / 2);
+}
+long failing_write(int, const void*, size_t) { errno = ENOSPC; return -1; }
+int failing_fsync(int) { errno = EIO; return -1; }
+int failing_close(int fd) { ::close(fd); errno = EIO; return -1; }
+int failing_rename(const char*, const char*) { errno = EXDEV; return -1; }
+int failing_mkstemp(char*) { errno = EACCES; return -1; }
+
+TEST_F(SnapshotImage, FailedSaveLeavesTheOldFile) {
+    const FileSystemCalls good = POSIX_FILE_CALLS;
+    struct Fault { const char* name; FileSystemCalls calls; };
+    const Fault faults[] = {
+        {"create", {failing_mkstemp, good.write, good.fsync, good.close, good.rename}},
+        {"write", {good.mkstemp, failing_write, good.fsync, good.close, good.rename}},
+        {"partial write", {good.mkstemp, partial_write, good.fsync, good.close, good.rename}},
+        {"flush", {good.mkstemp, good.write, failing_fsync, good.close, good.rename}},
+        {"close", {good.mkstemp, good.write, good.fsync, failing_close, good.rename}},
+        {"rename", {good.mkstemp, good.write, good.fsync, good.close, failing_rename}},
+    };
+    const auto original = pattern_file(SNAPSHOT_SIZE, 6);
+    ASSERT_TRUE(write_file(path, original));
+    ASSERT_NE(load_snapshot(), 0);
+    poke_byte(0x6000, static_cast<uint8_t>(~peek_byte(0x6000)));
+    for (const Fault& fault : faults) {
+        SCOPED_TRACE(fault.name);
+        file_system_calls = &fault.calls;
+        EXPECT_EQ(save_snapshot(), 0);
+        file_system_calls = &POSIX_FILE_CALLS;
+        EXPECT_EQ(read_file(path), original);
+        int files = 0;
+        for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir)) ++files;
+        EXPECT_EQ(files, 1);
+    }
+    EXPECT_NE(save_snapshot(), 0);
+    EXPECT_NE(read_file(path), original);
+}
+
+}  // namespace

@@ -1,0 +1,46 @@
+#include <gtest/gtest.h>
+
+#include "input/keyboard.h"
+#include "support/editor_reset.h"
+
+namespace {
+
+KeyCode key_for(std::initializer_list<uint8_t> bytes) {
+    reset_editor();
+    queue_bytes(bytes);
+    return translate_key();
+}
+
+TEST(Keyboard, ExtendedKeysTranslateLikeTheirControlKeys) {
+    struct Case { uint8_t scan; KeyCode code; uint8_t same_as; };
+    const Case cases[] = {
+        {0x3B, KEY_HELP, '?'},  {0x3C, KEY_SAVE, 23}, {0x3E, KEY_REVERT, 26}, {0x44, KEY_ESC, 27},
+        {0x48, KEY_UP, 5},      {0x4B, KEY_LEFT, 19}, {0x4D, KEY_RIGHT, 4},   {0x50, KEY_DOWN, 24},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(key_for({0, c.scan}), c.code) << int(c.scan);
+        EXPECT_EQ(key_for({c.same_as}), c.code) << int(c.same_as);
+    }
+    // F3, F5-F9, Home, PgUp, End, PgDn, Ins, Del and Alt combinations mean nothing.
+    for (uint8_t scan : {0x3D, 0x3F, 0x43, 0x47, 0x49, 0x4F, 0x51, 0x52, 0x53, 0x1E})
+        EXPECT_EQ(key_for({0, scan}), 0) << int(scan);
+}
+
+TEST(Keyboard, CharactersWidenAsSignedBytes) {
+    EXPECT_EQ(key_for({13}), KEY_ENTER);  // Enter arrives as line feed
+    EXPECT_EQ(key_for({10}), KEY_ENTER);
+    EXPECT_EQ(key_for({'p'}), 'p');
+    EXPECT_EQ(key_for({0x80}), -128);
+    EXPECT_EQ(key_for({0xFF}), -1);
+    EXPECT_EQ(key_for({0xE0}), 0);  // never mistaken for a mouse click
+}
+
+TEST(Keyboard, ReadyReportsWithoutConsuming) {
+    reset_editor();
+    EXPECT_EQ(console_char_ready(), 0);
+    queue_bytes({'k'});
+    EXPECT_EQ(console_char_ready(), 1);
+    EXPECT_EQ(read_console_char(), 'k');
+}
+
+}  // namespace

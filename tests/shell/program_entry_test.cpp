@@ -1,0 +1,64 @@
+// The video mode found at start is set again on every way out that passes
+// the exit handlers: a quit, a failed display selection, the break key.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "fixtures/snapshot_builder.h"
+#include "image/snapshot_image.h"
+#include "pc/machine.h"
+#include "shell/program_entry.h"
+#include "support/editor_reset.h"
+#include "support/editor_run.h"
+
+namespace {
+
+// Registered before the editor's handler, so it runs after it.
+void report_mode_at_exit() { std::fprintf(stderr, "mode at exit %02x\n", machine.video.mode); }
+
+[[noreturn]] void run_entry(const TestAdapter& adapter, std::vector<std::string> args,
+                            std::initializer_list<uint8_t> keys) {
+    const std::string dir = make_temp_dir();
+    const std::string path = dir + "/game.sna";
+    demo_snapshot().write(path);
+    reset_editor(adapter);
+    std::atexit(report_mode_at_exit);
+    args.insert(args.begin(), "mmedit");
+    args.push_back(path);
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    queue_bytes(keys);
+    std::exit(mmedit_main(static_cast<int>(argv.size()), argv.data()));
+}
+
+TEST(ProgramEntryDeathTest, PowerOnModeComesBackOnEveryExit) {
+    TestAdapter adapter;
+    adapter.power_on_mode = 0x03;
+    EXPECT_EXIT(run_entry(adapter, {"-m"}, {27}), ::testing::ExitedWithCode(0), "mode at exit 03");
+    EXPECT_EXIT(run_entry(adapter, {"-v"}, {'x', 3}), ::testing::ExitedWithCode(255),
+                "mode at exit 03");
+    TestAdapter mono;
+    mono.vga = mono.cga = false;
+    mono.power_on_mode = 0x07;
+    EXPECT_EXIT(run_entry(mono, {"-c"}, {}), ::testing::ExitedWithCode(1),
+                "Could not select a graphics mode\nmode at exit 07");
+}
+
+TEST(ProgramEntryDeathTest, FailedLoadTouchesNothing) {
+    EXPECT_EXIT(
+        {
+            reset_editor();
+            std::atexit(report_mode_at_exit);
+            char name[] = "mmedit";
+            char file[] = "/nonexistent/x.sna";
+            char* argv[] = {name, file};
+            const int status = mmedit_main(2, argv);
+            std::fprintf(stderr, "returned %d\n", status);
+            std::_Exit(status);  // no exit handler was registered by the editor
+        },
+        ::testing::ExitedWithCode(1), "Could not load /nonexistent/x.sna\nreturned 1");
+}
+
+}  // namespace

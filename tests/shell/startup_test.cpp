@@ -1,0 +1,102 @@
+// Start-up through the real binary: the command line, the load, the choice
+// of display mode and the exit statuses.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "fixtures/snapshot_builder.h"
+#include "support/editor_run.h"
+
+namespace {
+
+class Startup : public ::testing::Test {
+protected:
+    void SetUp() override { dir = make_temp_dir(); }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+
+    void snapshot(const std::string& name) const {
+        ASSERT_TRUE(demo_snapshot().write(dir + "/" + name));
+    }
+    // Size of the screen dump the editor's first screen gives: tells the mode.
+    size_t screen_bytes(const std::vector<std::string>& args) const {
+        std::filesystem::remove(dir + "/screen.bin");
+        const EditorRun run = run_editor(dir, args, "dump screen.bin\nkey ESC\n");
+        EXPECT_EQ(run.status, 0) << run.err;
+        return read_file(dir + "/screen.bin").size();
+    }
+    std::string dir;
+};
+
+constexpr size_t VGA = 64000, CGA = 16384, MDA = 4000;
+
+TEST_F(Startup, CommandLineOrderAndLastWins) {
+    snapshot("mmorris.sna");
+    snapshot("other.sna");
+    EXPECT_EQ(screen_bytes({}), VGA);  // the default file, automatic choice
+    EXPECT_EQ(screen_bytes({"-c", "other.sna"}), CGA);
+    EXPECT_EQ(screen_bytes({"other.sna", "-C"}), CGA);
+    EXPECT_EQ(screen_bytes({"-m", "-v"}), VGA);
+    EXPECT_EQ(screen_bytes({"-Vanything"}), VGA);
+    EXPECT_EQ(screen_bytes({"-mda"}), MDA);
+    EXPECT_EQ(screen_bytes({"-x", "-"}), VGA);  // neither is an option nor a file name
+    EXPECT_EQ(screen_bytes({"missing.sna", "other.sna"}), VGA);
+}
+
+TEST_F(Startup, AutomaticChoiceFallsFromVgaToCgaToMda) {
+    snapshot("mmorris.sna");
+    EXPECT_EQ(screen_bytes({"--adapter=vga"}), VGA);
+    EXPECT_EQ(screen_bytes({"--adapter=cga"}), CGA);
+    EXPECT_EQ(screen_bytes({"--adapter=mda"}), MDA);
+    const EditorRun none = run_editor(dir, {"--adapter=none"}, "key ESC\n");
+    EXPECT_EQ(none.status, 1);
+    EXPECT_EQ(none.err, "Could not select a graphics mode\n");
+}
+
+TEST_F(Startup, AModeAskedForHasNoFallBack) {
+    snapshot("mmorris.sna");
+    const EditorRun run = run_editor(dir, {"--adapter=cga", "-v"}, "key ESC\n");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "Could not select a graphics mode\n");
+    EXPECT_EQ(run.out, "");
+}
+
+TEST_F(Startup, LoadNeedsTheWholeSnapshot) {
+    const auto image = demo_snapshot().bytes();
+    struct Case { size_t size; int status; };
+    for (const Case c : {Case{49178, 1}, Case{49179, 0}, Case{49180, 0}, Case{0, 1}}) {
+        std::vector<uint8_t> bytes = image;
+        bytes.resize(c.size, 0xEE);
+        ASSERT_TRUE(write_file(dir + "/sized.sna", bytes));
+        const EditorRun run = run_editor(dir, {"sized.sna"}, "key ESC\n");
+        EXPECT_EQ(run.status, c.status) << c.size;
+        EXPECT_EQ(run.err, c.status ? "Could not load sized.sna\n" : "") << c.size;
+    }
+    const EditorRun missing = run_editor(dir, {"-v", "nothing.sna"}, "key ESC\n");
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.err, "Could not load nothing.sna\n");
+    const EditorRun default_missing = run_editor(dir, {}, "key ESC\n");
+    EXPECT_EQ(default_missing.err, "Could not load mmorris.sna\n");
+}
+
+TEST_F(Startup, BreakKeyEndsWith255WithoutAQuestion) {
+    snapshot("mmorris.sna");
+    // A change is pending, yet Ctrl+C ends the run at once.
+    for (const char* key : {"CTRL+C", "CTRL+BREAK"}) {
+        const EditorRun run = run_editor(dir, {}, std::string("key SPACE\nkey ") + key + "\n");
+        EXPECT_EQ(run.status, 255) << key;
+        EXPECT_EQ(run.err, "") << key;
+    }
+}
+
+TEST_F(Startup, ScriptEndAndBadScriptsHaveTheirOwnStatuses) {
+    snapshot("mmorris.sna");
+    const EditorRun ended = run_editor(dir, {}, "key RIGHT\n");
+    EXPECT_EQ(ended.status, 3);
+    EXPECT_NE(ended.err.find("mmedit: input script ended"), std::string::npos);
+    const EditorRun bad = run_editor(dir, {}, "key RIGHT\nfrobnicate\n");
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_NE(bad.err.find('2'), std::string::npos) << bad.err;  // names the line
+}
+
+}  // namespace
