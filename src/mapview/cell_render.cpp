@@ -1,0 +1,188 @@
+// One 8x8 block of the map view: a map cell (tile bitmap of its cell type) or
+// a sprite quarter (one of the sprite's four bitmaps), read from the image and
+// written straight into the framebuffer. Map row r is drawn on character row
+// r + 1, under the status line.
+//
+// A block is classed by its graphics address alone: addresses from the Morris
+// bitmap band upwards are sprites, everything below is a tile whose cell type
+// picks the colours. Nothing tests the position: a block at row 24 or column
+// 32 lands where the offset arithmetic puts it, wrapped at 16 bits inside the
+// mode's segment.
+#include "mapview/cell_render.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "display/display_mode.h"
+#include "display/text.h"
+#include "image/game_memory.h"
+#include "image/snapshot_image.h"
+#include "pc/video_memory.h"
+
+// Two characters a cell type on the monochrome screen, code page 437.
+const char cell_type_labels[19][2] = {
+    {'\x20', '\x20'}, {'\xCD', '\xCD'}, {'\x2A', '\x2A'}, {'\xC4', '\x10'}, {'\xBA', '\x20'},
+    {'\xC9', '\xCD'}, {'\xBB', '\x20'}, {'\xC8', '\xCD'}, {'\xBC', '\x20'}, {'\xB0', '\xB0'},
+    {'\xCA', '\xCD'}, {'\xCB', '\xCD'}, {'\xB9', '\x20'}, {'\xCC', '\xCD'}, {'\xCE', '\xCD'},
+    {'\xD0', '\x20'}, {'\xD2', '\x20'}, {'\xB5', '\x20'}, {'\xC6', '\xCD'},
+};
+
+namespace {
+
+constexpr int LABELLED_TYPES = 19;
+
+// Lower bounds of the three sprite bands: each band starts 0x20 below its
+// sprite's bitmap.
+constexpr uint16_t BELL_BAND = 0x7EC7;
+constexpr uint16_t KEEPER_BAND = 0x7DC7;
+constexpr uint16_t MORRIS_BAND = 0x7CC7;
+
+enum BlockClass { CLASS_BELL, CLASS_KEEPER, CLASS_MORRIS, CLASS_TILE };
+
+BlockClass classify(uint16_t graphics_address) {
+    if (graphics_address >= BELL_BAND) return CLASS_BELL;
+    if (graphics_address >= KEEPER_BAND) return CLASS_KEEPER;
+    if (graphics_address >= MORRIS_BAND) return CLASS_MORRIS;
+    return CLASS_TILE;
+}
+
+// Spectrum address of row 0 of block `index`: G + 8n, wrapping at 16 bits.
+uint16_t block_address(uint16_t graphics_address, int index) {
+    return static_cast<uint16_t>(graphics_address + static_cast<uint32_t>(index) * 8u);
+}
+
+constexpr uint32_t VGA_LINE_BYTES = 320;
+
+}  // namespace
+
+void draw_cell_vga(int row, int column, int index, int highlight, uint16_t graphics_address) {
+    const BlockClass kind = classify(graphics_address);
+    uint8_t ink = 11;
+    uint8_t paper = 15;
+    switch (kind) {
+    case CLASS_MORRIS: ink = 1; break;
+    case CLASS_KEEPER: ink = 5; break;
+    case CLASS_BELL: ink = 4; break;
+    case CLASS_TILE:
+        if (index == 2) {
+            ink = 10;
+        } else if (index == 3) {
+            ink = 0;
+        } else if (index == 9) {
+            paper = 14;
+        }
+        break;
+    }
+    if (highlight) {
+        ink = static_cast<uint8_t>((~ink & 7) | (ink & 8));
+        paper = static_cast<uint8_t>(~paper & 15);
+    }
+
+    const uint32_t top = static_cast<uint32_t>(row) * 2560u + static_cast<uint32_t>(column) * 8u +
+                         2560u;
+    const uint16_t source = block_address(graphics_address, index);
+    for (uint32_t i = 0; i < 8; ++i) {
+        const uint8_t bits = peek_byte(static_cast<uint16_t>(source + i));
+        uint8_t line[8];
+        for (int j = 0; j < 8; ++j) {
+            line[j] = (bits & (0x80u >> j)) ? ink : paper;
+        }
+        const uint16_t at = static_cast<uint16_t>(top + i * VGA_LINE_BYTES);
+        if (at <= SEGMENT_BYTES - 8u) {
+            std::memcpy(&vga_memory[at], line, 8);
+        } else {
+            for (uint16_t j = 0; j < 8; ++j) {
+                vga_memory[static_cast<uint16_t>(at + j)] = line[j];
+            }
+        }
+    }
+}
+
+void draw_cell_cga(int row, int column, int index, int highlight, uint16_t graphics_address) {
+    const BlockClass kind = classify(graphics_address);
+    uint8_t ink = highlight ? 0xAA : 0x55;
+    uint8_t paper = highlight ? 0x00 : 0xFF;
+    if (kind != CLASS_TILE || index == 2) {
+        ink = highlight ? 0x55 : 0xAA;
+    } else if (index == 3) {
+        ink = highlight ? 0xFF : 0x00;
+    } else if (index == 9) {
+        paper = highlight ? 0x22 : 0xEE;
+    }
+
+    const uint32_t first = static_cast<uint32_t>(row) * 320u + static_cast<uint32_t>(column) * 2u +
+                           320u;
+    const uint16_t source = block_address(graphics_address, index);
+    uint16_t d = 0;  // offset of the current pixel row's line from the first
+    for (uint32_t i = 0; i < 8; ++i) {
+        const uint8_t bits = peek_byte(static_cast<uint16_t>(source + i));
+        const uint8_t hi = cga_nibble_table[bits >> 4];
+        const uint8_t lo = cga_nibble_table[bits & 0x0F];
+        const uint32_t at = first + d;
+        cga_memory[static_cast<uint16_t>(at)] =
+            static_cast<uint8_t>((ink & hi) | (paper & static_cast<uint8_t>(~hi)));
+        cga_memory[static_cast<uint16_t>(at + 1u)] =
+            static_cast<uint8_t>((ink & lo) | (paper & static_cast<uint8_t>(~lo)));
+        // The checkered paper of cell type 9 alternates with every pixel row.
+        if (index == 9) paper = static_cast<uint8_t>(paper ^ 0xFF);
+        if (i & 1) d = static_cast<uint16_t>(d + 80u);
+        d = static_cast<uint16_t>(d ^ 0x2000u);
+    }
+}
+
+void draw_cell_mda(int row, int column, int index, int highlight, uint16_t graphics_address) {
+    const uint8_t attribute = highlight ? 0x07 : 0x70;
+    // The index as a 16-bit number in two hexadecimal digits; only the first
+    // two characters are shown.
+    char label[8];
+    std::snprintf(label, sizeof label, "%02x",
+                  static_cast<unsigned>(static_cast<uint16_t>(index)));
+    switch (classify(graphics_address)) {
+    case CLASS_BELL: label[0] = label[1] = 'B'; break;
+    case CLASS_KEEPER: label[0] = label[1] = 'K'; break;
+    case CLASS_MORRIS: label[0] = label[1] = 'M'; break;
+    case CLASS_TILE:
+        if (index >= 0 && index < LABELLED_TYPES) {
+            label[0] = cell_type_labels[index][0];
+            label[1] = cell_type_labels[index][1];
+        }
+        break;
+    }
+    const uint32_t at = static_cast<uint32_t>(row) * 160u + static_cast<uint32_t>(column) * 4u + 160u;
+    mda_memory[static_cast<uint16_t>(at)] = static_cast<uint8_t>(label[0]);
+    mda_memory[static_cast<uint16_t>(at + 1u)] = attribute;
+    mda_memory[static_cast<uint16_t>(at + 2u)] = static_cast<uint8_t>(label[1]);
+    mda_memory[static_cast<uint16_t>(at + 3u)] = attribute;
+}
+
+namespace {
+
+// The renderer of the mode in force; nothing for a mode other than 0, 1, 2.
+void draw_block(int row, int column, int index, int highlight, uint16_t graphics_address) {
+    switch (DisplayMode) {
+    case MODE_VGA: draw_cell_vga(row, column, index, highlight, graphics_address); break;
+    case MODE_CGA: draw_cell_cga(row, column, index, highlight, graphics_address); break;
+    case MODE_MDA: draw_cell_mda(row, column, index, highlight, graphics_address); break;
+    default: break;
+    }
+}
+
+bool drawable_mode() {
+    return DisplayMode == MODE_VGA || DisplayMode == MODE_CGA || DisplayMode == MODE_MDA;
+}
+
+}  // namespace
+
+void draw_cell(int row, int column, int cell_type, int highlight) {
+    // The tile pointer is read afresh for every cell, and not at all when
+    // there is nothing to draw.
+    if (!drawable_mode()) return;
+    draw_block(row, column, cell_type, highlight, tile_graphics_address());
+}
+
+void draw_sprite(int row, int column, uint16_t graphics_address, int highlight) {
+    draw_block(row, column, 0, highlight, graphics_address);
+    draw_block(row, column + 1, 1, highlight, graphics_address);
+    draw_block(row + 1, column, 2, highlight, graphics_address);
+    draw_block(row + 1, column + 1, 3, highlight, graphics_address);
+}

@@ -1,0 +1,216 @@
+// The map screen: a 40-character status line on top, the current level's
+// 32x24 map with its three sprites under it, and at the right a panel of the
+// eight cell types around the current one, framed, with markers. Nothing is
+// remembered between calls: every operation reads the editor state and the
+// image afresh and draws straight into the framebuffer.
+#include "mapview/map_screen.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+#include "display/display_mode.h"
+#include "display/rectangles.h"
+#include "display/text.h"
+#include "image/game_memory.h"
+#include "image/snapshot_image.h"
+#include "mapview/cell_render.h"
+#include "pc/video_memory.h"
+#include "shell/editor_state.h"
+
+char status_line_text[41];
+
+namespace {
+
+constexpr int STATUS_COLUMNS = 40;
+constexpr int SCREEN_LINES = 200;
+constexpr uint32_t VGA_LINE_BYTES = 320;
+constexpr uint32_t CGA_LINE_BYTES = 80;
+constexpr int MDA_COLUMNS = 80;
+constexpr int MDA_ROWS = 25;
+
+// Panel: eight cells in map column 36, map rows 3 to 10; the current type
+// is the fifth.
+constexpr int PANEL_COLUMN = 36;
+constexpr int PANEL_FIRST_ROW = 3;
+constexpr int PANEL_CELLS = 8;
+constexpr int PANEL_TYPES_ABOVE = 4;
+
+const char CURRENT_MARKERS[] = "\x10\x20\x11";
+const char UP_MARKER[] = "\x1E";
+const char DOWN_MARKER[] = "\x1F";
+
+// The three sprites, drawn in this order so that Morris ends up on top.
+struct SpriteEntry {
+    int slot;
+    uint16_t bitmap;
+};
+constexpr SpriteEntry SPRITES[3] = {
+    {SLOT_BELL, BELL_BITMAP},
+    {SLOT_KEEPER, KEEPER_BITMAP},
+    {SLOT_MORRIS, MORRIS_BITMAP},
+};
+
+void draw_sprites() {
+    for (const SpriteEntry& sprite : SPRITES) {
+        int16_t row = 0;
+        int16_t column = 0;
+        get_level_position(sprite.slot, level, &row, &column);
+        draw_sprite(row, column, sprite.bitmap, 0);
+    }
+}
+
+// The map byte at (row, column) of the current level.
+uint8_t map_cell(uint16_t map, int row, int column) {
+    return peek_byte(static_cast<uint16_t>(map + static_cast<uint32_t>(row) * 32u +
+                                           static_cast<uint32_t>(column)));
+}
+
+void write_mda_row(int row, uint8_t code, uint8_t attribute) {
+    const uint32_t start = static_cast<uint32_t>(row) * MDA_COLUMNS * 2u;
+    for (uint32_t c = 0; c < MDA_COLUMNS; ++c) {
+        mda_memory[static_cast<uint16_t>(start + 2u * c)] = code;
+        mda_memory[static_cast<uint16_t>(start + 2u * c + 1u)] = attribute;
+    }
+}
+
+}  // namespace
+
+void draw_background_vga() {
+    // White over the status line, a black rule under it, and a white and
+    // bright blue checkerboard below.
+    uint8_t even_line[VGA_LINE_BYTES];  // colour 15 where x is even
+    uint8_t odd_line[VGA_LINE_BYTES];   // colour 9 where x is even
+    for (uint32_t x = 0; x < VGA_LINE_BYTES; ++x) {
+        even_line[x] = (x % 2 == 0) ? 15 : 9;
+        odd_line[x] = (x % 2 == 0) ? 9 : 15;
+    }
+    for (int y = 0; y < SCREEN_LINES; ++y) {
+        const uint16_t start = static_cast<uint16_t>(static_cast<uint32_t>(y) * VGA_LINE_BYTES);
+        if (y < 7) {
+            std::memset(&vga_memory[start], 15, VGA_LINE_BYTES);
+        } else if (y == 7) {
+            std::memset(&vga_memory[start], 0, VGA_LINE_BYTES);
+        } else {
+            std::memcpy(&vga_memory[start], (y % 2 == 0) ? even_line : odd_line, VGA_LINE_BYTES);
+        }
+    }
+    fill_rect_vga(279, 22, 26, 84, 0);
+    fill_rect_vga(280, 23, 24, 82, 15);
+    draw_text_vga(8, 35, CURRENT_MARKERS, -1, 1, 15, 8);
+    draw_text_vga(3, 36, UP_MARKER, -1, 1, 15, 7);
+    draw_text_vga(12, 36, DOWN_MARKER, -1, 1, 15, 7);
+    fill_rect_vga(256, 8, 1, 192, 0);
+}
+
+void draw_background_cga() {
+    // The same picture in CGA bytes: white 0xFF, black 0x00, and the magenta
+    // and cyan checkerboard 0x99 on even lines, 0x66 on odd ones.
+    uint16_t line = 0;
+    for (int y = 0; y < SCREEN_LINES; ++y) {
+        uint8_t fill = 0;
+        if (y < 7) {
+            fill = 0xFF;
+        } else if (y == 7) {
+            fill = 0x00;
+        } else {
+            fill = (y % 2 == 0) ? 0x99 : 0x66;
+        }
+        std::memset(&cga_memory[line], fill, CGA_LINE_BYTES);
+        if (y & 1) line = static_cast<uint16_t>(line + CGA_LINE_BYTES);
+        line = static_cast<uint16_t>(line ^ 0x2000u);
+    }
+    fill_rect_cga(279, 22, 26, 84, 0x00);
+    fill_rect_cga(280, 23, 24, 82, 0xFF);
+    draw_text_cga(8, 35, CURRENT_MARKERS, -1, 0xFF, 8);
+    draw_text_cga(3, 36, UP_MARKER, -1, 0xFF, 7);
+    draw_text_cga(12, 36, DOWN_MARKER, -1, 0xFF, 7);
+    fill_rect_cga(256, 8, 1, 192, 0x00);
+}
+
+void draw_background_mda() {
+    write_mda_row(0, 0x20, 0x07);
+    for (int row = 1; row < MDA_ROWS; ++row) write_mda_row(row, 0xB1, 0x71);
+    // The logical rectangle 279,23 26x83 is the box over text rows 2-13 and
+    // columns 69-76.
+    frame_rect_mda(279 * 2, 23, 26 * 2, 83);
+    draw_text_mda(2, 71, "Tile", -1, 0x0F);
+    draw_text_mda(3, 72, "\x1E\x1E", -1, 0x0F);
+    draw_text_mda(8, 70, "\x10    \x11", -1, 0x0F);
+    draw_text_mda(12, 72, "\x1F\x1F", -1, 0x0F);
+}
+
+void draw_background() {
+    switch (DisplayMode) {
+    case MODE_VGA: draw_background_vga(); break;
+    case MODE_CGA: draw_background_cga(); break;
+    case MODE_MDA: draw_background_mda(); break;
+    default: break;
+    }
+}
+
+void draw_map() {
+    const uint16_t map = level_map_address(level);
+    for (int row = 0; row < MAP_ROWS; ++row) {
+        for (int column = 0; column < MAP_COLUMNS; ++column) {
+            draw_cell(row, column, map_cell(map, row, column), 0);
+        }
+    }
+    draw_sprites();
+}
+
+void refresh_cell(int column, int row, int highlight) {
+    draw_sprites();
+    draw_cell(row, column, map_cell(level_map_address(level), row, column), highlight);
+    draw_status_line();
+}
+
+void draw_cell_panel() {
+    for (int k = 0; k < PANEL_CELLS; ++k) {
+        int type = cell_type - PANEL_TYPES_ABOVE + k;
+        if (type < 0 || type >= cell_type_count) type = 0;
+        draw_cell(PANEL_FIRST_ROW + k, PANEL_COLUMN, type, 0);
+    }
+    draw_status_line();
+}
+
+void draw_status_line() {
+    std::memset(status_line_text, 0, sizeof status_line_text);
+    // The fields are formatted as 16-bit numbers. In range the text is
+    // exactly 40 characters; a field out of its range (possible after a
+    // revert to another engine) makes it longer, and it is cut at 40.
+    char formatted[80];
+    std::snprintf(formatted, sizeof formatted, "Level %2d row=%2d col=%2d tile=%02x %s %s",
+                  static_cast<int>(level), static_cast<int>(cursor_row),
+                  static_cast<int>(cursor_col),
+                  static_cast<unsigned>(static_cast<uint16_t>(cell_type)),
+                  level == level_count() - 1 ? "LAST" : "    ",
+                  is_16k_engine() ? "MM16" : "MM48");
+    const size_t length = std::strlen(formatted);
+    std::memcpy(status_line_text, formatted,
+                length < static_cast<size_t>(STATUS_COLUMNS) ? length : STATUS_COLUMNS);
+    bool padding = false;
+    for (int i = 0; i < STATUS_COLUMNS; ++i) {
+        if (status_line_text[i] == 0) padding = true;
+        if (padding) status_line_text[i] = ' ';
+    }
+    status_line_text[STATUS_COLUMNS] = 0;
+    draw_status_text(status_line_text);
+}
+
+void draw_status_text(const char* text) {
+    switch (DisplayMode) {
+    case MODE_VGA:
+        draw_text_vga(0, 0, text, STATUS_COLUMNS, 0, 15, 7);
+        break;
+    case MODE_CGA:
+        draw_text_cga(0, 0, text, STATUS_COLUMNS, 0xFF, 7);
+        break;
+    case MODE_MDA:
+        draw_text_mda(0, 0, text, STATUS_COLUMNS, 0x09);
+        draw_text_mda(0, STATUS_COLUMNS, "", STATUS_COLUMNS, 0x09);
+        break;
+    default:
+        break;
+    }
+}

@@ -1,0 +1,131 @@
+// Big pixels: where a block lands in each mode (the graphics grid 56 lines
+// down), what each shade looks like pixel by pixel, and that nothing else is
+// written.
+#include "display/big_pixels.h"
+
+#include <gtest/gtest.h>
+
+#include "display/display_mode.h"
+#include "display/framebuffer_probe.h"
+
+namespace {
+
+constexpr uint8_t SENTINEL = 0xA5;
+
+TEST(DrawBigPixel, VgaShadeFourIsBlackWithAWhiteRightColumnAndBottomLine) {
+    select_mode(MODE_VGA);
+    fill_all_segments(SENTINEL);
+    draw_big_pixel(0, 0, 4);
+    for (int y = 56; y < 60; ++y) {
+        for (int x = 0; x < 4; ++x) {
+            const bool black = x < 3 && y < 59;
+            EXPECT_EQ(vga_pixel(x, y), black ? 0 : 15) << x << "," << y;
+        }
+    }
+    EXPECT_EQ(offsets_not_holding(vga_memory, SENTINEL).size(), 16u);
+}
+
+TEST(DrawBigPixel, CgaShadeOneAtRowTwoColumnEight) {
+    select_mode(MODE_CGA);
+    fill_all_segments(SENTINEL);
+    draw_big_pixel(2, 8, 1);
+    EXPECT_EQ(cga_memory[2568], 0xFF);           // line 64
+    EXPECT_EQ(cga_memory[0x2000 + 2568], 0xCF);  // line 65
+    EXPECT_EQ(cga_memory[2648], 0xFF);           // line 66
+    EXPECT_EQ(cga_memory[0x2000 + 2648], 0xFF);  // line 67
+    EXPECT_EQ(offsets_not_holding(cga_memory, SENTINEL).size(), 4u);
+}
+
+TEST(DrawBigPixel, MdaIsOneReverseVideoCellWithoutShiftOrDoubling) {
+    select_mode(MODE_MDA);
+    fill_all_segments(SENTINEL);
+    draw_big_pixel(2, 8, 3);
+    EXPECT_EQ(mda_char(2, 8), 0xB2);
+    EXPECT_EQ(mda_attribute(2, 8), 0x70);
+    EXPECT_EQ(offsets_not_holding(mda_memory, SENTINEL).size(), 2u);
+
+    select_mode(MODE_VGA);
+    fill_all_segments(SENTINEL);
+    draw_big_pixel(2, 8, 3);
+    for (int y = 64; y < 68; ++y) {
+        for (int x = 32; x < 36; ++x) EXPECT_NE(vga_pixel(x, y), SENTINEL) << x << "," << y;
+    }
+    EXPECT_EQ(offsets_not_holding(vga_memory, SENTINEL).size(), 16u);
+}
+
+// Each shade as pixel values, line by line, left to right.
+TEST(DrawBigPixel, EveryShadeInEveryMode) {
+    struct Case {
+        int shade;
+        const char* cga;  // 2-bit pixel values
+        const char* vga;  // colour indices as hex digits
+        uint8_t mda;
+    };
+    const Case cases[] = {
+        {0, "3333333333333333", "FFFFFFFFFFFFFFFF", 0x20},
+        {1, "3333303333333333", "FFFFF0FFFFFFFFFF", 0xFA},
+        {2, "1113101311133333", "BBBFB0BFBBBFFFFF", 0xB0},
+        {3, "2223222322233333", "CCCFCCCFCCCFFFFF", 0xB2},
+        {4, "0003000300033333", "000F000F000FFFFF", 0xFE},
+    };
+    for (const Case& c : cases) {
+        // Row 21, column 70: lines 140-143, x 280-283; text cell (21, 70).
+        select_mode(MODE_VGA);
+        fill_all_segments(SENTINEL);
+        draw_big_pixel(21, 70, c.shade);
+        DisplayMode = MODE_CGA;
+        draw_big_pixel(21, 70, c.shade);
+        DisplayMode = MODE_MDA;
+        draw_big_pixel(21, 70, c.shade);
+        for (int i = 0; i < 16; ++i) {
+            const int x = 280 + i % 4, y = 140 + i / 4;
+            EXPECT_EQ(cga_pixel(x, y), c.cga[i] - '0') << "shade " << c.shade << " pixel " << i;
+            const int hex = c.vga[i] <= '9' ? c.vga[i] - '0' : c.vga[i] - 'A' + 10;
+            EXPECT_EQ(vga_pixel(x, y), hex) << "shade " << c.shade << " pixel " << i;
+        }
+        EXPECT_EQ(mda_char(21, 70), c.mda) << "shade " << c.shade;
+        EXPECT_EQ(mda_attribute(21, 70), 0x70);
+        EXPECT_EQ(offsets_not_holding(vga_memory, SENTINEL).size(), 16u);
+        EXPECT_EQ(offsets_not_holding(cga_memory, SENTINEL).size(), 4u);
+        EXPECT_EQ(offsets_not_holding(mda_memory, SENTINEL).size(), 2u);
+    }
+}
+
+// Blocks of shade 4 side by side keep a white line between their black
+// areas; blocks of shade 1 join into plain white.
+TEST(DrawBigPixel, NeighboursOfShadeFourAreSeparatedAndOfShadeOneAreNot) {
+    select_mode(MODE_VGA);
+    draw_big_pixel(0, 0, 4);
+    draw_big_pixel(0, 1, 4);
+    const uint8_t line_57[] = {0, 0, 0, 15, 0, 0, 0, 15};
+    for (int x = 0; x < 8; ++x) EXPECT_EQ(vga_pixel(x, 57), line_57[x]) << x;
+
+    draw_big_pixel(0, 0, 1);
+    draw_big_pixel(0, 1, 1);
+    for (int x = 0; x < 8; ++x) {
+        EXPECT_EQ(vga_pixel(x, 56), 15) << x;
+        EXPECT_EQ(vga_pixel(x, 58), 15) << x;
+        EXPECT_EQ(vga_pixel(x, 57), x % 4 == 1 ? 0 : 15) << x;
+    }
+}
+
+TEST(DrawBigPixel, ShadesOutsideTheTablesAndOtherModesDrawNothing) {
+    for (uint8_t mode : {uint8_t(MODE_VGA), uint8_t(MODE_CGA), uint8_t(MODE_MDA)}) {
+        select_mode(mode);
+        fill_all_segments(SENTINEL);
+        draw_big_pixel(2, 8, 5);
+        draw_big_pixel(2, 8, -1);
+        draw_big_pixel(2, 8, 1000000);
+        EXPECT_EQ(offsets_not_holding(vga_memory, SENTINEL).size(), 0u) << int(mode);
+        EXPECT_EQ(offsets_not_holding(cga_memory, SENTINEL).size(), 0u) << int(mode);
+        EXPECT_EQ(offsets_not_holding(mda_memory, SENTINEL).size(), 0u) << int(mode);
+    }
+    select_mode(MODE_AUTO);
+    fill_all_segments(SENTINEL);
+    draw_big_pixel(2, 8, 2);
+    EXPECT_EQ(offsets_not_holding(vga_memory, SENTINEL).size(), 0u);
+    EXPECT_EQ(offsets_not_holding(cga_memory, SENTINEL).size(), 0u);
+    EXPECT_EQ(offsets_not_holding(mda_memory, SENTINEL).size(), 0u);
+}
+
+}  // namespace
