@@ -1,0 +1,152 @@
+// Where the boxes of the editor's own dialogs go and what they hold, in each
+// display mode: the screen while a dialog waits for its key is compared byte
+// for byte with the box worked out from its place and its lines.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "dialogs/box_screen.h"
+#include "dialogs/dialogs.h"
+#include "display/display_mode.h"
+#include "pc/video_memory.h"
+#include "support/editor_reset.h"
+
+namespace {
+
+struct DialogCase {
+    const char* name;
+    void (*open)();  // opens the dialog; it then waits for a key that never comes
+    BoxGeometry box;
+    std::vector<BoxLine> lines;
+};
+
+std::vector<BoxLine> help_lines() {
+    const char* keys[] = {
+        "Cursor keys move, SPACE draws cell", "T/Y: Next/previous cell type      ",
+        "0-9: Select that cell type        ", "-/+: Previous/next level          ",
+        "H: Position Morris                ", "B: Position Bell                  ",
+        "K: Position Keeper                ", "D: Set displacement for teleports ",
+        "U: Upgrade 16k game engine to 48k ", "L: Make this the last level       ",
+        "Ctrl+T: Edit current tile         ", "*: Edit title screen              ",
+        "F1 = Help                         ", "F2 = Save changes                 ",
+        "F4 = Revert to last saved file    ", "ESC= Quit                         ",
+    };
+    std::vector<BoxLine> lines = {{3, 8, 28, "Mighty Morris Editor 0.3"}, {4, 18, 38, "Keys"}};
+    int row = 6;
+    for (const char* key : keys) lines.push_back({row++, 3, 23, key});
+    return lines;
+}
+
+const std::vector<DialogCase>& dialog_cases() {
+    static const std::vector<DialogCase> cases = {
+        {"help", [] { show_help(); }, {2, 2, 36, 21}, help_lines()},
+        {"revert",
+         [] { confirm("Do you want to revert?\nAll changes since the last save\nwill be lost.\n"); },
+         {3, 8, 33, 8},
+         {{9, 9, 29, "Do you want to revert?"},
+          {10, 4, 24, "All changes since the last save"},
+          {11, 13, 33, "will be lost."},
+          {14, 10, 30, "Are you sure (Y/N)?"}}},
+        {"quit", [] { confirm("Quit the editor\nChanges since last save will be lost."); },
+         {0, 9, 39, 6},
+         {{10, 12, 32, "Quit the editor"},
+          {11, 1, 21, "Changes since last save will be lost."},
+          {13, 10, 30, "Are you sure (Y/N)?"}}},
+        {"saved", [] { notify("Saved."); }, {16, 11, 8, 3}, {{12, 17, 37, "Saved."}}},
+        {"tile question", [] { ask_yes_no("Save changes to tile"); }, {5, 11, 29, 3},
+         {{12, 6, 26, "Save changes to tile (Y/N)?"}}},
+    };
+    return cases;
+}
+
+const uint8_t MODES[] = {MODE_VGA, MODE_CGA, MODE_MDA};
+
+std::string mode_name(uint8_t mode) {
+    return mode == MODE_VGA ? "VGA" : mode == MODE_CGA ? "CGA" : "MDA";
+}
+
+void enter(uint8_t mode) {
+    reset_editor();
+    ASSERT_EQ(enter_mode_for_test(mode), 1);
+    fill_screen_with_pattern(0x5EED0000u + mode);
+}
+
+TEST(MessageBox, DialogBoxesLieWhereTheirLinesPutThemInEveryMode) {
+    for (uint8_t mode : MODES) {
+        for (const DialogCase& c : dialog_cases()) {
+            SCOPED_TRACE(mode_name(mode) + ", " + c.name);
+            enter(mode);
+            const std::vector<uint8_t> before = current_screen();
+            EXPECT_THROW(c.open(), TestInputExhausted);
+            const std::string diff =
+                first_difference(expected_box_screen(before, c.box, c.lines), current_screen());
+            EXPECT_EQ(diff, "");
+        }
+    }
+}
+
+// Messages beyond 38 characters a line or 23 lines are cut to those limits,
+// so the box still fits the screen and nothing is written past it.
+TEST(MessageBox, OverlongLinesAndTooManyLinesAreCutToTheScreen) {
+    const std::string limit_line(38, 'W');
+    std::string at_limit;
+    std::string beyond;
+    for (int k = 0; k < 23; ++k) {
+        at_limit += limit_line + (k < 22 ? "\n" : "");
+    }
+    for (int k = 0; k < 40; ++k) beyond += limit_line + std::string(70, 'X') + "\n";
+
+    std::vector<BoxLine> lines;
+    for (int k = 0; k < 23; ++k) lines.push_back({1 + k, 1, 21, limit_line});
+
+    for (uint8_t mode : MODES) {
+        for (const std::string* message : {&at_limit, &beyond}) {
+            SCOPED_TRACE(mode_name(mode) + (message == &at_limit ? ", at the limits" : ", beyond"));
+            enter(mode);
+            SegmentMemory& memory =
+                mode == MODE_VGA ? vga_memory : mode == MODE_CGA ? cga_memory : mda_memory;
+            for (uint32_t i = screen_save_size(); i < SEGMENT_BYTES; ++i) {
+                memory[i] = static_cast<uint8_t>(i * 7);
+            }
+            const SegmentMemory whole_before = memory;
+            const std::vector<uint8_t> before = current_screen();
+
+            message_box(message->c_str());
+
+            EXPECT_EQ(first_difference(expected_box_screen(before, {0, 0, 40, 25}, lines),
+                                       current_screen()),
+                      "");
+            bool beyond_untouched = true;
+            for (uint32_t i = screen_save_size(); i < SEGMENT_BYTES; ++i) {
+                beyond_untouched = beyond_untouched && memory[i] == whole_before[i];
+            }
+            EXPECT_TRUE(beyond_untouched);
+        }
+    }
+}
+
+// A question longer than the 160-byte question buffer is cut, not overrun:
+// the box shows its first 38 characters, and Y still answers it.
+TEST(MessageBox, QuestionLongerThanItsBufferIsCut) {
+    std::string question;
+    for (int i = 0; i < 300; ++i) question += static_cast<char>('a' + i % 26);
+    for (uint8_t mode : MODES) {
+        SCOPED_TRACE(mode_name(mode));
+        enter(mode);
+        const std::vector<uint8_t> before = current_screen();
+        EXPECT_THROW(confirm(question.c_str()), TestInputExhausted);
+        EXPECT_EQ(first_difference(
+                      expected_box_screen(before, {0, 11, 40, 3}, {{12, 1, 21, question.substr(0, 38)}}),
+                      current_screen()),
+                  "");
+
+        enter(mode);
+        const std::vector<uint8_t> again = current_screen();
+        queue_text("Y");
+        EXPECT_EQ(ask_yes_no(question.c_str()), 1);
+        EXPECT_EQ(first_difference(again, current_screen()), "");
+    }
+}
+
+}  // namespace
