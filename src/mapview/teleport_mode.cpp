@@ -42,11 +42,14 @@ void redraw(int16_t displacement, int16_t ref, int16_t* sign) {
 }
 
 // The clicked cell becomes the reference arrow's target. Clicks on the
-// status line or right of the map are ignored.
+// status line or right of the map are ignored. In the graphics modes the map
+// begins below logical line 8; on the monochrome screen the pointer moves by
+// whole text rows of eight units, so map row 0 (text row 1) is y = 8 itself.
 bool target_clicked_cell(int16_t ref, int16_t* displacement, int16_t sign) {
     const int16_t x = last_click.x;
     const int16_t y = last_click.y;
-    if (x >= 256 || y <= 8) return false;
+    const int16_t first_map_y = DisplayMode == MODE_MDA ? 8 : 9;
+    if (x < 0 || x >= 256 || y < first_map_y) return false;
     const int16_t row = int16_t((y - 8) / 8);
     const int16_t column = int16_t(x / 8);
     *displacement = int16_t(int16_t(to_screen_offset(column, row) - ref) / sign);
@@ -177,8 +180,11 @@ void draw_displacement_status(int16_t displacement, int16_t ref) {
     from_screen_offset(ref, &r0, &c0);
     from_screen_offset(int16_t(ref + displacement), &r1, &c1);
     std::memset(status_line_text, 0, sizeof status_line_text);
-    std::snprintf(status_line_text, sizeof status_line_text, "Setting displacement: dy=%3d dx=%3d",
-                  int(int16_t(r1 - r0)), int(int16_t(c1 - c0)));
-    for (int i = int(std::strlen(status_line_text)); i < STATUS_WIDTH; ++i) status_line_text[i] = ' ';
+    // A field wider than three digits cannot run past the buffer: the text
+    // is cut at 40 characters.
+    const int length = std::snprintf(status_line_text, sizeof status_line_text,
+                                     "Setting displacement: dy=%3d dx=%3d", int(int16_t(r1 - r0)),
+                                     int(int16_t(c1 - c0)));
+    for (int i = length < 0 ? 0 : length; i < STATUS_WIDTH; ++i) status_line_text[i] = ' ';
     draw_status_text(status_line_text);
 }
