@@ -46,19 +46,20 @@ TEST(ProgramEntryDeathTest, PowerOnModeComesBackOnEveryExit) {
                 "Could not select a graphics mode\nmode at exit 07");
 }
 
+[[noreturn]] void run_entry_on_missing_file() {
+    reset_editor();
+    std::atexit(report_mode_at_exit);
+    char name[] = "mmedit";
+    char file[] = "/nonexistent/x.sna";
+    char* argv[] = {name, file};
+    const int status = mmedit_main(2, argv);
+    std::fprintf(stderr, "returned %d in mode %02x\n", status, machine.video.mode);
+    std::_Exit(status);  // skips the handlers: the editor must not have needed any
+}
+
 TEST(ProgramEntryDeathTest, FailedLoadTouchesNothing) {
-    EXPECT_EXIT(
-        {
-            reset_editor();
-            std::atexit(report_mode_at_exit);
-            char name[] = "mmedit";
-            char file[] = "/nonexistent/x.sna";
-            char* argv[] = {name, file};
-            const int status = mmedit_main(2, argv);
-            std::fprintf(stderr, "returned %d\n", status);
-            std::_Exit(status);  // no exit handler was registered by the editor
-        },
-        ::testing::ExitedWithCode(1), "Could not load /nonexistent/x.sna\nreturned 1");
+    EXPECT_EXIT(run_entry_on_missing_file(), ::testing::ExitedWithCode(1),
+                "Could not load /nonexistent/x.sna\nreturned 1 in mode 03");
 }
 
 }  // namespace
