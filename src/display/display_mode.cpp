@@ -3,6 +3,7 @@
 #include "display/display_mode.h"
 
 #include <cstdlib>
+#include <cstring>
 
 #include "pc/interrupts.h"
 #include "pc/machine.h"
@@ -124,17 +125,11 @@ uint32_t screen_save_size() { return save_area().words * 2; }
 void save_screen() {
     const SaveArea area = save_area();
     if (!area.segment || !screen_save_buffer || area.words * 2 > screen_save_buffer_size) return;
-    for (uint32_t i = 0; i < area.words; ++i) {
-        screen_save_buffer[2 * i] = (*area.segment)[2 * i];
-        screen_save_buffer[2 * i + 1] = (*area.segment)[2 * i + 1];
-    }
+    std::memcpy(screen_save_buffer, area.segment->data(), area.words * 2);
 }
 
 void restore_screen() {
     const SaveArea area = save_area();
     if (!area.segment || !screen_save_buffer || area.words * 2 > screen_save_buffer_size) return;
-    for (uint32_t i = 0; i < area.words; ++i) {
-        (*area.segment)[2 * i] = screen_save_buffer[2 * i];
-        (*area.segment)[2 * i + 1] = screen_save_buffer[2 * i + 1];
-    }
+    std::memcpy(area.segment->data(), screen_save_buffer, area.words * 2);
 }
