@@ -1,6 +1,7 @@
 #include "hosts/headless/screen_files.h"
 
 #include <png.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -17,23 +18,60 @@ std::string mode_name(uint8_t mode) {
     return text;
 }
 
-// Writes `count` bytes to a new file at `path`; on any failure the file is
-// removed and the reason is in `error`.
+// A file being written. When writing fails the file is removed, but only
+// when it is a regular file: a device or a pipe named in a script is left be.
+class OutputFile {
+public:
+    OutputFile(const std::string& path, std::string& error) : path_(path), error_(error) {
+        file_ = std::fopen(path.c_str(), "wb");
+        if (file_ == nullptr) {
+            fail(errno);
+            return;
+        }
+        struct stat status;
+        regular_ = ::fstat(::fileno(file_), &status) == 0 && S_ISREG(status.st_mode);
+    }
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+    ~OutputFile() {
+        if (file_ != nullptr) std::fclose(file_);
+    }
+
+    std::FILE* stream() const { return file_; }
+
+    // Flushes and closes; true when every byte reached the file.
+    bool finish(bool written) {
+        if (file_ == nullptr) return false;
+        int saved_errno = errno;
+        if (written && std::fflush(file_) != 0) written = false, saved_errno = errno;
+        if (written && std::ferror(file_) != 0) written = false;
+        int closed = std::fclose(file_);
+        file_ = nullptr;
+        if (written && closed != 0) written = false, saved_errno = errno;
+        if (!written) {
+            if (regular_) std::remove(path_.c_str());
+            fail(saved_errno);
+        }
+        return written;
+    }
+
+private:
+    void fail(int error_number) {
+        error_ = "cannot write " + path_ + ": " +
+                 (error_number != 0 ? std::strerror(error_number) : "write failed");
+    }
+
+    std::string path_;
+    std::string& error_;
+    std::FILE* file_ = nullptr;
+    bool regular_ = false;
+};
+
 bool write_whole_file(const std::string& path, const void* data, size_t count, std::string& error) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) {
-        error = "cannot write " + path + ": " + std::strerror(errno);
-        return false;
-    }
-    bool ok = std::fwrite(data, 1, count, file) == count;
-    int saved_errno = errno;
-    if (std::fflush(file) != 0) ok = false, saved_errno = errno;
-    if (std::fclose(file) != 0 && ok) ok = false, saved_errno = errno;
-    if (!ok) {
-        std::remove(path.c_str());
-        error = "cannot write " + path + ": " + std::strerror(saved_errno);
-    }
-    return ok;
+    OutputFile file(path, error);
+    if (file.stream() == nullptr) return false;
+    errno = 0;
+    return file.finish(std::fwrite(data, 1, count, file.stream()) == count);
 }
 
 const SegmentMemory* dump_memory(uint8_t mode) {
@@ -75,25 +113,20 @@ bool write_screenshot(const std::string& path, std::string& error) {
     static ScreenPicture picture;
     render_screen_rgb(picture);
 
+    OutputFile file(path, error);
+    if (file.stream() == nullptr) return false;
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
     image.width = SCREEN_PICTURE_WIDTH;
     image.height = SCREEN_PICTURE_HEIGHT;
     image.format = PNG_FORMAT_RGB;
-    // libpng writes through a stream of its own, flushes and closes it, and
-    // removes the file when any of that fails.
     errno = 0;
-    if (png_image_write_to_file(&image, path.c_str(), 0, picture.data(),
-                                static_cast<png_int_32>(SCREEN_PICTURE_WIDTH * 3), nullptr) == 0) {
-        int saved_errno = errno;
-        error = "cannot write " + path + ": " +
-                (saved_errno != 0 ? std::string(std::strerror(saved_errno))
-                                  : std::string(image.message));
-        png_image_free(&image);
-        return false;
-    }
-    return true;
+    bool written = png_image_write_to_stdio(&image, file.stream(), 0, picture.data(),
+                                            static_cast<png_int_32>(SCREEN_PICTURE_WIDTH * 3),
+                                            nullptr) != 0;
+    png_image_free(&image);
+    return file.finish(written);
 }
 
 bool write_dump(const std::string& path, std::string& error) {

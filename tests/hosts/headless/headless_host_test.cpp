@@ -1,0 +1,119 @@
+#include "hosts/headless/headless_host.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include "hosts/host_factory.h"
+#include "pc/machine.h"
+#include "support/editor_run.h"
+
+TEST(HeadlessHost, AdaptersAcceptTheirModesAndPowerOnInTheirOwn) {
+    struct Case {
+        const char* name;
+        bool vga, cga, mda, colour_text;
+        uint8_t power_on;
+    };
+    const Case cases[] = {
+        {"vga", true, true, true, true, BIOS_MODE_TEXT_COLOUR},
+        {"cga", false, true, false, true, BIOS_MODE_TEXT_COLOUR},
+        {"mda", false, false, true, false, BIOS_MODE_MDA_TEXT},
+        {"none", false, false, false, false, BIOS_MODE_TEXT_COLOUR},
+    };
+    for (const Case& c : cases) {
+        AdapterKind kind;
+        ASSERT_TRUE(adapter_kind_for_name(c.name, kind)) << c.name;
+        HeadlessHost host(kind, true, true, {});
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(host.accepts_mode(BIOS_MODE_VGA_256), c.vga);
+        EXPECT_EQ(host.accepts_mode(BIOS_MODE_CGA_320), c.cga);
+        EXPECT_EQ(host.accepts_mode(BIOS_MODE_MDA_TEXT), c.mda);
+        EXPECT_EQ(host.accepts_mode(BIOS_MODE_TEXT_COLOUR), c.colour_text);
+        EXPECT_FALSE(host.accepts_mode(0x12));
+        EXPECT_FALSE(host.accepts_mode(0x00));
+        EXPECT_EQ(host.power_on_mode(), c.power_on);
+    }
+    AdapterKind kind;
+    EXPECT_FALSE(adapter_kind_for_name("ega", kind));
+    EXPECT_FALSE(adapter_kind_for_name("VGA", kind));
+}
+
+TEST(HeadlessHost, OptionsSetTheServicesAndTheScript) {
+    std::string dir = make_temp_dir();
+    std::string script = dir + "/s.txt";
+    ASSERT_TRUE(write_file(script, {'k', 'e', 'y', ' ', 'A', '\n'}));
+
+    HostOptions options;
+    options.adapter = "mda";
+    options.no_mouse = true;
+    options.script = script;
+    std::string error;
+    std::unique_ptr<Host> host = make_headless_host(options, error);
+    ASSERT_TRUE(host) << error;
+    EXPECT_FALSE(host->provides_mouse());
+    EXPECT_TRUE(host->provides_idle());
+    EXPECT_EQ(host->power_on_mode(), BIOS_MODE_MDA_TEXT);
+
+    power_on(host.get());
+    host->await_input(true);
+    EXPECT_EQ(machine.console.size(), 1u);
+    EXPECT_EQ(machine.console.front(), 'A');
+    power_on(nullptr);
+
+    options = HostOptions{};
+    options.no_idle = true;
+    host = make_headless_host(options, error);  // no script: nothing to run
+    ASSERT_TRUE(host) << error;
+    EXPECT_TRUE(host->provides_mouse());
+    EXPECT_FALSE(host->provides_idle());
+    std::filesystem::remove_all(dir);
+}
+
+TEST(HeadlessHost, ScriptsThatCannotBeReadOrParsedAreRefused) {
+    std::string dir = make_temp_dir();
+    HostOptions options;
+    std::string error;
+
+    options.script = dir + "/absent.txt";
+    EXPECT_FALSE(make_headless_host(options, error));
+    EXPECT_NE(error.find(dir + "/absent.txt"), std::string::npos) << error;
+
+    options.script = dir + "/bad.txt";
+    ASSERT_TRUE(write_file(options.script, {'\n', 'k', 'e', 'y', ' ', 'F', '0', '\n'}));
+    EXPECT_FALSE(make_headless_host(options, error));
+    EXPECT_EQ(error.rfind("script line 2: bad key name", 0), 0u) << error;
+
+    options.script.clear();
+    options.adapter = "ega";
+    EXPECT_FALSE(make_headless_host(options, error));
+    std::filesystem::remove_all(dir);
+}
+
+TEST(HeadlessHostDeathTest, EndsWithStatus3WhenTheScriptRunsOut) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    Script script;
+    std::string error;
+    ASSERT_TRUE(parse_script("key A\n", script, error));
+    HeadlessHost host(AdapterKind::VGA, true, true, script);
+    EXPECT_EXIT(
+        {
+            power_on(&host);
+            host.await_input(false);  // key A
+            host.await_input(true);   // nothing left
+        },
+        testing::ExitedWithCode(3), "^mmedit: input script ended\n$");
+}
+
+TEST(HeadlessHostDeathTest, EndsWithStatus2WhenALineFails) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    Script script;
+    std::string error;
+    ASSERT_TRUE(parse_script("\ndump /nonexistent-dir/x.bin\nkey A\n", script, error));
+    HeadlessHost host(AdapterKind::VGA, true, true, script);
+    EXPECT_EXIT(
+        {
+            power_on(&host);
+            machine.video.mode = BIOS_MODE_VGA_256;
+            host.await_input(true);
+        },
+        testing::ExitedWithCode(2), "^mmedit: script line 2: cannot write /nonexistent-dir/x.bin");
+}

@@ -1,0 +1,133 @@
+#include "hosts/host_options.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Parsed {
+    bool ok;
+    HostOptions options;
+    std::string error;
+};
+
+Parsed parse(std::vector<std::string> words) {
+    words.insert(words.begin(), "mmedit");
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    Parsed parsed;
+    parsed.ok = parse_host_options(static_cast<int>(words.size()), argv.data(), parsed.options,
+                                   parsed.error);
+    return parsed;
+}
+
+}  // namespace
+
+TEST(HostOptions, DefaultsLeaveTheChoiceOpen) {
+    Parsed p = parse({"-v", "game.sna", "-", "-x"});  // the editor's own arguments
+    ASSERT_TRUE(p.ok) << p.error;
+    EXPECT_EQ(p.options.host, "");
+    EXPECT_EQ(p.options.adapter, "vga");
+    EXPECT_FALSE(p.options.no_mouse);
+    EXPECT_FALSE(p.options.no_idle);
+    EXPECT_EQ(p.options.script, "");
+    EXPECT_EQ(p.options.scale, 0);
+    EXPECT_FALSE(p.options.show_help);
+    EXPECT_FALSE(p.options.show_version);
+}
+
+TEST(HostOptions, EachOptionSetsItsField) {
+    Parsed p = parse({"--host=headless", "--adapter=cga", "--no-mouse", "--no-idle",
+                      "--script=-", "game.sna"});
+    ASSERT_TRUE(p.ok) << p.error;
+    EXPECT_EQ(p.options.host, "headless");
+    EXPECT_EQ(p.options.adapter, "cga");
+    EXPECT_TRUE(p.options.no_mouse);
+    EXPECT_TRUE(p.options.no_idle);
+    EXPECT_EQ(p.options.script, "-");
+
+    p = parse({"--host=window", "--scale=16"});
+    ASSERT_TRUE(p.ok) << p.error;
+    EXPECT_EQ(p.options.host, "window");
+    EXPECT_EQ(p.options.scale, 16);
+
+    p = parse({"--scale=1"});  // the window may still be chosen
+    ASSERT_TRUE(p.ok) << p.error;
+    EXPECT_EQ(p.options.host, "");
+    EXPECT_EQ(p.options.scale, 1);
+
+    p = parse({"--host=terminal", "--no-mouse"});
+    ASSERT_TRUE(p.ok) << p.error;
+    EXPECT_EQ(p.options.host, "terminal");
+
+    p = parse({"--help", "--version"});
+    ASSERT_TRUE(p.ok) << p.error;
+    EXPECT_TRUE(p.options.show_help);
+    EXPECT_TRUE(p.options.show_version);
+}
+
+TEST(HostOptions, TheLastOfARepeatedOptionCounts) {
+    Parsed p = parse({"--adapter=mda", "--host=headless", "--adapter=none", "--script=a",
+                      "--script=b"});
+    ASSERT_TRUE(p.ok) << p.error;
+    EXPECT_EQ(p.options.adapter, "none");
+    EXPECT_EQ(p.options.script, "b");
+}
+
+TEST(HostOptions, HeadlessOptionsChooseTheHeadlessHost) {
+    for (const char* option : {"--adapter=vga", "--script=s.txt"}) {
+        Parsed p = parse({option});
+        ASSERT_TRUE(p.ok) << p.error;
+        EXPECT_EQ(p.options.host, "headless") << option;
+    }
+}
+
+TEST(HostOptions, MistakesAreRefusedWithAMessage) {
+    struct Case {
+        std::vector<std::string> words;
+        std::string says;
+    };
+    const Case cases[] = {
+        {{"--bogus"}, "unknown option --bogus"},
+        {{"--"}, "unknown option --"},
+        {{"--Host=headless"}, "unknown option"},
+        {{"--host"}, "--host needs a value"},
+        {{"--host="}, "--host needs a value"},
+        {{"--host=dos"}, "unknown host dos"},
+        {{"--adapter=ega"}, "unknown adapter ega"},
+        {{"--adapter=VGA"}, "unknown adapter"},
+        {{"--script="}, "--script needs a value"},
+        {{"--scale=0"}, "bad scale"},
+        {{"--scale=17"}, "bad scale"},
+        {{"--scale=-2"}, "bad scale"},
+        {{"--scale=2x"}, "bad scale"},
+        {{"--scale=99999999999999999999"}, "bad scale"},
+        {{"--no-mouse=yes"}, "takes no value"},
+        {{"--help=1"}, "takes no value"},
+        {{"--host=window", "--script=s.txt"}, "--script is an option of the headless host"},
+        {{"--adapter=mda", "--host=terminal"}, "--adapter is an option of the headless host"},
+        {{"--host=headless", "--scale=2"}, "--scale is an option of the window host"},
+        {{"--script=s.txt", "--scale=2"}, "--scale is an option of the window host"},
+        {{"-v", "game.sna", "--version", "--nope"}, "unknown option --nope"},
+    };
+    for (const Case& c : cases) {
+        Parsed p = parse(c.words);
+        EXPECT_FALSE(p.ok) << c.words.back();
+        EXPECT_NE(p.error.find(c.says), std::string::npos) << c.words.back() << " -> " << p.error;
+    }
+    Parsed p = parse({"--" + std::string(100000, 'q')});
+    EXPECT_FALSE(p.ok);
+    EXPECT_LT(p.error.size(), 120u);
+}
+
+TEST(HostOptions, UsageNamesEveryOption) {
+    std::string usage = host_usage();
+    for (const char* option : {"--host=window", "--host=terminal", "--host=headless", "--scale=N",
+                               "--adapter=", "--script=FILE", "--no-mouse", "--no-idle", "--help",
+                               "--version"}) {
+        EXPECT_NE(usage.find(option), std::string::npos) << option;
+    }
+}
