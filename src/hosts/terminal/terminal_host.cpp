@@ -1,0 +1,221 @@
+// The terminal host: the stand-in PC's monochrome adapter shown in an
+// xterm-compatible terminal, its keyboard and mouse read from it.
+//
+// The adapter takes mode 7 alone (and only when the terminal has room for
+// 80 x 25 cells); it powers on in the colour text mode 3, which it never
+// shows. The editor's screen is entered when mode 7 is set. Each time the
+// program looks for input the changed cells are sent in one write; a wait
+// sleeps in poll(2) on the terminal and on the wake descriptor of a resize.
+#include <poll.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "hosts/host_factory.h"
+#include "hosts/terminal/frame_differ.h"
+#include "hosts/terminal/key_decoder.h"
+#include "hosts/terminal/pointer_tracker.h"
+#include "hosts/terminal/terminal_session.h"
+#include "pc/host.h"
+#include "pc/machine.h"
+#include "pc/video_memory.h"
+
+namespace {
+
+constexpr int TERMINAL_INPUT_FD = 0;
+constexpr int TERMINAL_OUTPUT_FD = 1;
+constexpr size_t READ_CHUNK_BYTES = 512;
+
+// Set to a file name, the time from start to the first frame sent is
+// written there (for the benchmarks).
+constexpr const char* FIRST_FRAME_VARIABLE = "MMEDIT_FIRST_FRAME_FILE";
+
+int64_t monotonic_ms() {
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+double process_seconds_since_start();
+
+class TerminalHost final : public Host {
+public:
+    TerminalHost(bool mouse, bool idle) : mouse_(mouse), idle_(idle) {}
+    ~TerminalHost() override { close_terminal_session(); }
+
+    bool accepts_mode(uint8_t bios_mode) const override {
+        if (bios_mode != BIOS_MODE_MDA_TEXT) return false;
+        int rows = 0, columns = 0;
+        if (!terminal_size(rows, columns)) return true;  // cannot tell: try
+        if (rows >= TEXT_SCREEN_ROWS && columns >= TEXT_SCREEN_COLUMNS) return true;
+        if (!size_reported_) {
+            std::fprintf(stderr, "mmedit: the terminal is %d x %d; the editor needs at least %d x %d\n",
+                         columns, rows, TEXT_SCREEN_COLUMNS, TEXT_SCREEN_ROWS);
+            size_reported_ = true;
+        }
+        return false;
+    }
+    uint8_t power_on_mode() const override { return BIOS_MODE_TEXT_COLOUR; }
+    bool provides_mouse() const override { return mouse_; }
+    bool provides_idle() const override { return idle_; }
+
+    void mode_changed(uint8_t bios_mode) override {
+        if (bios_mode != BIOS_MODE_MDA_TEXT) return;
+        enter_terminal_screen();
+        redraw_all();
+    }
+
+    void await_input(bool block) override;
+
+private:
+    void redraw_all() {
+        int rows = TEXT_SCREEN_ROWS, columns = TEXT_SCREEN_COLUMNS;
+        terminal_size(rows, columns);
+        differ_.invalidate(rows, columns);
+    }
+    void present();
+    void note_first_frame();
+    // Reads what the terminal has; false when it is gone.
+    bool read_terminal(DecodedInput& decoded);
+    void deliver(const DecodedInput& decoded);
+
+    bool mouse_;
+    bool idle_;
+    mutable bool size_reported_ = false;
+    bool first_frame_sent_ = false;
+    FrameDiffer differ_;
+    KeyDecoder decoder_;
+    PointerTracker pointer_;
+    int64_t last_byte_ms_ = 0;
+    std::string frame_;
+};
+
+void TerminalHost::present() {
+    if (!terminal_screen_entered() || machine.video.mode != BIOS_MODE_MDA_TEXT) return;
+    frame_.clear();
+    differ_.render(mda_memory.data(), frame_);
+    if (frame_.empty()) return;
+    write_to_terminal(frame_.data(), frame_.size());
+    if (!first_frame_sent_) note_first_frame();
+}
+
+void TerminalHost::note_first_frame() {
+    first_frame_sent_ = true;
+    const char* path = std::getenv(FIRST_FRAME_VARIABLE);
+    if (!path || !*path) return;
+    if (FILE* file = std::fopen(path, "w")) {
+        std::fprintf(file, "%.3f\n", process_seconds_since_start() * 1000.0);
+        std::fclose(file);
+    }
+}
+
+bool TerminalHost::read_terminal(DecodedInput& decoded) {
+    uint8_t bytes[READ_CHUNK_BYTES];
+    bool got_any = false;
+    for (;;) {
+        const ssize_t count = ::read(TERMINAL_INPUT_FD, bytes, sizeof bytes);
+        if (count > 0) {
+            decoder_.feed(bytes, static_cast<size_t>(count), decoded);
+            last_byte_ms_ = monotonic_ms();
+            got_any = true;
+            if (static_cast<size_t>(count) < sizeof bytes) return true;
+            continue;
+        }
+        if (count < 0 && errno == EINTR) continue;
+        // Readable but nothing there: the end of the terminal's input.
+        if (count == 0) return got_any;
+        return errno == EAGAIN;
+    }
+}
+
+// The terminal hung up or was closed under us: end as a hang-up ends the
+// program (the terminal is put back first), or with status 1 when hang-ups
+// are ignored.
+[[noreturn]] void terminal_gone() {
+    std::raise(SIGHUP);
+    std::exit(EXIT_FAILURE);
+}
+
+void TerminalHost::deliver(const DecodedInput& decoded) {
+    if (!decoded.console.empty())
+        push_console_bytes(decoded.console.data(), static_cast<int>(decoded.console.size()));
+    if (!mouse_) return;
+    for (const MouseReport& report : decoded.mouse) {
+        PointerSample sample;
+        if (pointer_.apply(report, sample)) push_pointer_sample(sample);
+    }
+}
+
+void TerminalHost::await_input(bool block) {
+    present();
+    for (;;) {
+        int timeout = block ? -1 : 0;
+        if (decoder_.incomplete()) {
+            const int64_t left = ESCAPE_WAIT_MS - (monotonic_ms() - last_byte_ms_);
+            timeout = left <= 0 ? 0 : block ? static_cast<int>(left) : 0;
+        }
+        pollfd watched[2] = {{TERMINAL_INPUT_FD, POLLIN, 0}, {terminal_wake_fd(), POLLIN, 0}};
+        const int ready = ::poll(watched, 2, timeout);
+        if (ready < 0 && errno != EINTR) return;
+
+        DecodedInput decoded;
+        if (take_terminal_wake()) {
+            redraw_all();
+            present();
+        }
+        if (ready > 0 && (watched[0].revents & POLLIN)) {
+            if (!read_terminal(decoded)) terminal_gone();
+        } else if (ready > 0 && (watched[0].revents & (POLLHUP | POLLERR | POLLNVAL))) {
+            terminal_gone();
+        }
+        if (decoder_.incomplete() && monotonic_ms() - last_byte_ms_ >= ESCAPE_WAIT_MS)
+            decoder_.expire(decoded);
+        deliver(decoded);
+        if (input_pending() || !block) return;
+    }
+}
+
+// Seconds from the start of the process (its start time in /proc) to now.
+double process_seconds_since_start() {
+    FILE* stat = std::fopen("/proc/self/stat", "r");
+    if (!stat) return 0.0;
+    char text[1024] = {};
+    const size_t length = std::fread(text, 1, sizeof text - 1, stat);
+    std::fclose(stat);
+    text[length] = '\0';
+    // The command name may hold spaces and parentheses: fields count from
+    // the last ')'. The start time is field 22, in clock ticks since boot.
+    const char* at = nullptr;
+    for (const char* p = text; *p; ++p)
+        if (*p == ')') at = p;
+    if (!at) return 0.0;
+    int field = 2;
+    unsigned long long start_ticks = 0;
+    for (const char* p = at + 1; *p; ++p) {
+        if (*p != ' ') continue;
+        ++field;
+        if (field == 22) {
+            start_ticks = std::strtoull(p + 1, nullptr, 10);
+            break;
+        }
+    }
+    timespec since_boot{};
+    ::clock_gettime(CLOCK_BOOTTIME, &since_boot);
+    const double ticks = static_cast<double>(::sysconf(_SC_CLK_TCK));
+    const double now = static_cast<double>(since_boot.tv_sec) + since_boot.tv_nsec / 1e9;
+    return now - static_cast<double>(start_ticks) / ticks;
+}
+
+}  // namespace
+
+std::unique_ptr<Host> make_terminal_host(const HostOptions& options, std::string& error) {
+    if (!open_terminal_session(TERMINAL_INPUT_FD, TERMINAL_OUTPUT_FD, !options.no_mouse, error))
+        return nullptr;
+    return std::make_unique<TerminalHost>(!options.no_mouse, !options.no_idle);
+}
