@@ -10,7 +10,7 @@
 // mode's segment.
 #include "mapview/cell_render.h"
 
-#include <cstdio>
+#include <array>
 #include <cstring>
 
 #include "display/display_mode.h"
@@ -51,7 +51,36 @@ uint16_t block_address(uint16_t graphics_address, int index) {
     return static_cast<uint16_t>(graphics_address + static_cast<uint32_t>(index) * 8u);
 }
 
+// The first two characters of a 16-bit number printed as "%02x": lower-case
+// hexadecimal with at least two digits.
+void hex_label(uint16_t value, char* label) {
+    static const char DIGITS[] = "0123456789abcdef";
+    int shift = 4;  // of the first digit: two digits below 0x100
+    if (value >= 0x1000) {
+        shift = 12;
+    } else if (value >= 0x100) {
+        shift = 8;
+    }
+    label[0] = DIGITS[(value >> shift) & 0xF];
+    label[1] = DIGITS[(value >> (shift - 4)) & 0xF];
+}
+
 constexpr uint32_t VGA_LINE_BYTES = 320;
+constexpr uint64_t REPEAT_BYTE = 0x0101010101010101ull;
+
+// For each bitmap byte, the 8 VGA pixels as 0xFF where the bit is set and
+// 0x00 where it is clear, leftmost pixel (bit 7) first.
+using PixelMask = std::array<uint8_t, 8>;
+constexpr std::array<PixelMask, 256> make_pixel_masks() {
+    std::array<PixelMask, 256> masks{};
+    for (uint32_t bits = 0; bits < 256; ++bits) {
+        for (uint32_t j = 0; j < 8; ++j) {
+            masks[bits][j] = (bits & (0x80u >> j)) ? 0xFF : 0x00;
+        }
+    }
+    return masks;
+}
+constexpr std::array<PixelMask, 256> PIXEL_MASKS = make_pixel_masks();
 
 }  // namespace
 
@@ -81,16 +110,19 @@ void draw_cell_vga(int row, int column, int index, int highlight, uint16_t graph
     const uint32_t top = static_cast<uint32_t>(row) * 2560u + static_cast<uint32_t>(column) * 8u +
                          2560u;
     const uint16_t source = block_address(graphics_address, index);
+    const uint64_t ink_bytes = ink * REPEAT_BYTE;
+    const uint64_t paper_bytes = paper * REPEAT_BYTE;
     for (uint32_t i = 0; i < 8; ++i) {
         const uint8_t bits = peek_byte(static_cast<uint16_t>(source + i));
-        uint8_t line[8];
-        for (int j = 0; j < 8; ++j) {
-            line[j] = (bits & (0x80u >> j)) ? ink : paper;
-        }
+        uint64_t mask;
+        std::memcpy(&mask, PIXEL_MASKS[bits].data(), 8);
+        const uint64_t pixels = (ink_bytes & mask) | (paper_bytes & ~mask);
         const uint16_t at = static_cast<uint16_t>(top + i * VGA_LINE_BYTES);
         if (at <= SEGMENT_BYTES - 8u) {
-            std::memcpy(&vga_memory[at], line, 8);
+            std::memcpy(&vga_memory[at], &pixels, 8);
         } else {
+            uint8_t line[8];
+            std::memcpy(line, &pixels, 8);
             for (uint16_t j = 0; j < 8; ++j) {
                 vga_memory[static_cast<uint16_t>(at + j)] = line[j];
             }
@@ -132,11 +164,7 @@ void draw_cell_cga(int row, int column, int index, int highlight, uint16_t graph
 
 void draw_cell_mda(int row, int column, int index, int highlight, uint16_t graphics_address) {
     const uint8_t attribute = highlight ? 0x07 : 0x70;
-    // The index as a 16-bit number in two hexadecimal digits; only the first
-    // two characters are shown.
-    char label[8];
-    std::snprintf(label, sizeof label, "%02x",
-                  static_cast<unsigned>(static_cast<uint16_t>(index)));
+    char label[2];
     switch (classify(graphics_address)) {
     case CLASS_BELL: label[0] = label[1] = 'B'; break;
     case CLASS_KEEPER: label[0] = label[1] = 'K'; break;
@@ -145,6 +173,8 @@ void draw_cell_mda(int row, int column, int index, int highlight, uint16_t graph
         if (index >= 0 && index < LABELLED_TYPES) {
             label[0] = cell_type_labels[index][0];
             label[1] = cell_type_labels[index][1];
+        } else {
+            hex_label(static_cast<uint16_t>(index), label);
         }
         break;
     }

@@ -189,6 +189,8 @@ TEST(DrawCellMda, LabelsAndAttributes) {
         {0x8000, 5, 0, "BB", 0x70},
         // A type below 0 has no label; it shows its low hexadecimal digits.
         {TILES_16K, -1, 0, "ff", 0x70},
+        // Three hexadecimal digits: the first two are shown.
+        {TILES_16K, 0x123, 0, "12", 0x70},
     };
     for (const Case& c : cases) {
         load_plain_image();
