@@ -1,6 +1,7 @@
 #include "shell/command_screens.h"
 
 #include <cstdio>
+#include <filesystem>
 
 #include "display/font8x8.h"
 #include "mapview/cell_render.h"
@@ -99,6 +100,11 @@ SnapshotBuilder fixture_48k() {
     }
     b.level_count(42);
     return b;
+}
+
+Session::~Session() {
+    std::error_code ignored;
+    if (!dir.empty()) std::filesystem::remove_all(dir, ignored);
 }
 
 Session start_session(const SnapshotBuilder& image) {

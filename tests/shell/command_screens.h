@@ -51,11 +51,20 @@ SnapshotBuilder fixture_16k();
 // L % 10), level count 42.
 SnapshotBuilder fixture_48k();
 
-// A temporary directory holding the snapshot as game.sna.
+// A temporary directory holding the snapshot as game.sna, removed with
+// everything in it when the session ends.
 struct Session {
     std::string dir;
     std::string path;
     std::string file(const std::string& name) const { return dir + "/" + name; }
+
+    Session() = default;
+    Session(Session&& other) noexcept : dir(std::move(other.dir)), path(std::move(other.path)) {
+        other.dir.clear();
+    }
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+    ~Session();
 };
 Session start_session(const SnapshotBuilder& image);
 
