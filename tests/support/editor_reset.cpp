@@ -7,6 +7,7 @@
 #include "input/idle.h"
 #include "input/mouse.h"
 #include "pc/machine.h"
+#include "pc/host.h"
 #include "shell/editor_state.h"
 #include "tileedit/tile_editor.h"
 #include "titleedit/title_editor.h"
@@ -33,10 +34,14 @@ public:
     bool provides_idle() const override { return adapter.idle; }
     void await_input(bool block) override {
         ++requests;
-        if (input_pending()) return;
+        // A waiting read needs a console byte (a queued pointer sample does
+        // not end the wait); the idle call only comes when nothing at all is
+        // pending. Either way nothing more will arrive.
+        if (block && machine.console.empty() && !machine.break_pending) throw TestInputExhausted{};
+        if (block || input_pending()) return;
         // Without an idle service the editor polls without blocking; give up
         // after a generous number of empty polls rather than spin forever.
-        if (block || ++idle_polls > 100000) throw TestInputExhausted{};
+        if (++idle_polls > 100000) throw TestInputExhausted{};
     }
 };
 
