@@ -1,9 +1,14 @@
 #include "hosts/host_options.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
+#include "fixtures/snapshot_builder.h"
+#include "support/editor_run.h"
 
 namespace {
 
@@ -131,3 +136,23 @@ TEST(HostOptions, UsageNamesEveryOption) {
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     }
 }
+
+#if MMEDIT_HAVE_WINDOW || MMEDIT_HAVE_TERMINAL
+TEST(HostChoice, WithNoDisplayAndNoTerminalTheRunEndsWithStatus1) {
+    // No display to open (the X11 driver with no DISPLAY), standard input
+    // and output not terminals.
+    std::string dir = make_temp_dir();
+    ASSERT_TRUE(SnapshotBuilder(FixtureEngine::K16).write(dir + "/game.sna"));
+    std::string command = "cd '" + dir +
+                          "' && env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 '" MMEDIT_BINARY
+                          "' game.sna < /dev/null > out.txt 2> err.txt";
+    int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    std::vector<uint8_t> err = read_file(dir + "/err.txt");
+    EXPECT_NE(std::string(err.begin(), err.end())
+                  .find("mmedit: no display or terminal to run on (try --host=headless)\n"),
+              std::string::npos);
+    std::filesystem::remove_all(dir);
+}
+#endif
