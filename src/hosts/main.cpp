@@ -31,7 +31,9 @@ std::unique_ptr<Host> choose_host(const HostOptions& options) {
 #endif
 #if MMEDIT_HAVE_TERMINAL
     if (::isatty(0) && ::isatty(1)) {
+        error.clear();
         if (auto host = make_terminal_host(options, error)) return host;
+        if (!error.empty()) report(error);  // a terminal was there; say why it would not do
     }
 #endif
 #if !MMEDIT_HAVE_WINDOW && !MMEDIT_HAVE_TERMINAL
