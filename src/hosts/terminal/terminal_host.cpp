@@ -32,17 +32,17 @@ constexpr int TERMINAL_INPUT_FD = 0;
 constexpr int TERMINAL_OUTPUT_FD = 1;
 constexpr size_t READ_CHUNK_BYTES = 512;
 
-// Set to a file name, the time from start to the first frame sent is
-// written there (for the benchmarks).
-constexpr const char* FIRST_FRAME_VARIABLE = "MMEDIT_FIRST_FRAME_FILE";
+// MMEDIT_REPORT_FIRST_FRAME=FILE: once the first frame has been written to
+// the terminal, FILE receives one line, the wall-clock time of that moment
+// as seconds since the epoch with nine decimals (CLOCK_REALTIME), as the
+// window host reports it, for measurements.
+constexpr const char* FIRST_FRAME_VARIABLE = "MMEDIT_REPORT_FIRST_FRAME";
 
 int64_t monotonic_ms() {
     timespec now{};
     ::clock_gettime(CLOCK_MONOTONIC, &now);
     return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
-
-double process_seconds_since_start();
 
 class TerminalHost final : public Host {
 public:
@@ -109,10 +109,18 @@ void TerminalHost::note_first_frame() {
     first_frame_sent_ = true;
     const char* path = std::getenv(FIRST_FRAME_VARIABLE);
     if (!path || !*path) return;
-    if (FILE* file = std::fopen(path, "w")) {
-        std::fprintf(file, "%.3f\n", process_seconds_since_start() * 1000.0);
-        std::fclose(file);
-    }
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    char line[48];
+    std::snprintf(line, sizeof line, "%lld.%09ld\n", static_cast<long long>(now.tv_sec), now.tv_nsec);
+    // Written beside the file and renamed into place, so that a reader never
+    // sees half a line.
+    const std::string partial = std::string(path) + ".partial";
+    std::FILE* file = std::fopen(partial.c_str(), "w");
+    if (!file) return;
+    const bool written = std::fputs(line, file) >= 0;
+    if (std::fclose(file) == 0 && written) std::rename(partial.c_str(), path);
+    else std::remove(partial.c_str());
 }
 
 bool TerminalHost::read_terminal(DecodedInput& decoded) {
@@ -179,37 +187,6 @@ void TerminalHost::await_input(bool block) {
         deliver(decoded);
         if (input_pending() || !block) return;
     }
-}
-
-// Seconds from the start of the process (its start time in /proc) to now.
-double process_seconds_since_start() {
-    FILE* stat = std::fopen("/proc/self/stat", "r");
-    if (!stat) return 0.0;
-    char text[1024] = {};
-    const size_t length = std::fread(text, 1, sizeof text - 1, stat);
-    std::fclose(stat);
-    text[length] = '\0';
-    // The command name may hold spaces and parentheses: fields count from
-    // the last ')'. The start time is field 22, in clock ticks since boot.
-    const char* at = nullptr;
-    for (const char* p = text; *p; ++p)
-        if (*p == ')') at = p;
-    if (!at) return 0.0;
-    int field = 2;
-    unsigned long long start_ticks = 0;
-    for (const char* p = at + 1; *p; ++p) {
-        if (*p != ' ') continue;
-        ++field;
-        if (field == 22) {
-            start_ticks = std::strtoull(p + 1, nullptr, 10);
-            break;
-        }
-    }
-    timespec since_boot{};
-    ::clock_gettime(CLOCK_BOOTTIME, &since_boot);
-    const double ticks = static_cast<double>(::sysconf(_SC_CLK_TCK));
-    const double now = static_cast<double>(since_boot.tv_sec) + since_boot.tv_nsec / 1e9;
-    return now - static_cast<double>(start_ticks) / ticks;
 }
 
 }  // namespace

@@ -21,6 +21,11 @@ std::string read_command_output(const std::string& command) {
     return output;
 }
 
+int next_pane_number() {
+    static int count = 0;
+    return ++count;
+}
+
 }  // namespace
 
 std::string shell_quote(const std::string& text) {
@@ -34,8 +39,12 @@ std::string shell_quote(const std::string& text) {
 
 bool TmuxPane::available() { return std::system("command -v tmux >/dev/null 2>&1") == 0; }
 
+// A socket of its own for every pane: a server that is still going away
+// must not be the one the next pane talks to.
 TmuxPane::TmuxPane(const std::string& dir, int columns, int rows)
-    : socket_(dir + "/tmux.sock"), columns_(columns), rows_(rows) {}
+    : socket_(dir + "/tmux-" + std::to_string(next_pane_number()) + ".sock"),
+      columns_(columns),
+      rows_(rows) {}
 
 TmuxPane::~TmuxPane() {
     if (started_) run("kill-server");
