@@ -155,6 +155,26 @@ TEST_F(TerminalRunTest, ClickAndDragPaintCellsThatSaveWrites) {
     expect_terminal_restored();
 }
 
+// A notice reads keys only; a click made while it is up is gone when it
+// closes, as on a PC, and does not paint the map afterwards.
+TEST_F(TerminalRunTest, ClickWhileANoticeIsUpIsNotKeptForLater) {
+    SnapshotBuilder original(FixtureEngine::K16);
+    original.fill_map(0, 1);
+    ASSERT_TRUE(original.write(path("map.sna")));
+    launch(80, 25, "map.sna");
+    ASSERT_TRUE(pane_->wait_for_row(0, "tile=00")) << pane_->capture();
+    pane_->send_keys("F2");
+    ASSERT_TRUE(pane_->wait_for_text("Saved.")) << pane_->capture();
+    pane_->send_bytes(sgr(0, text_column(7), text_row(7)) + sgr(32, text_column(8), text_row(7)) +
+                      sgr(0, text_column(8), text_row(7), true));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    pane_->send_keys("Space");
+    ASSERT_TRUE(pane_->wait_for_row(0, "tile=00")) << pane_->capture();
+    pane_->send_keys("Escape");  // quits at once only when nothing changed
+    EXPECT_EQ(wait_for_status(5000), 0) << pane_->capture();
+    EXPECT_EQ(read_file(path("map.sna")), original.bytes());
+}
+
 TEST_F(TerminalRunTest, CtrlCEndsWith255WithoutAQuestionAndRestoresTheTerminal) {
     ASSERT_TRUE(demo_snapshot().write(path("demo.sna")));
     const std::vector<uint8_t> before = read_file(path("demo.sna"));
