@@ -1,0 +1,385 @@
+// The window host end to end on a private X display: keys, typed text and a
+// fast drag through xdotool, the help and the save, the close button, a
+// resized window and the monochrome screen. At each step the real window's
+// pixels are compared with the headless host's screenshot of the same
+// steps, scaled as the window shows it; the saved files are compared too.
+#if MMEDIT_HAVE_WINDOW
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "fixtures/snapshot_builder.h"
+#include "hosts/window/virtual_display.h"
+#include "image/snapshot_image.h"
+#include "support/editor_run.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto STEP_TIME_LIMIT = 20s;  // generous: the sanitizers and a busy machine slow it down
+
+// The window's size and where in it the picture is drawn.
+struct Rect {
+    int x, y, w, h;
+    int window_w, window_h;
+};
+
+// The window pixel that the picture is expected to show at (ox, oy) inside
+// `rect`, sampled at the pixel's centre; near row and column boundaries a
+// renderer may round the other way, so the neighbours count as well.
+struct Comparison {
+    long pixels = 0;
+    long exact = 0;
+    long near = 0;   // matched a neighbouring picture pixel only
+    long wrong = 0;  // matched nothing it could show
+    int first_wrong_x = -1, first_wrong_y = -1;
+};
+
+Comparison compare(const RgbImage& window, const RgbImage& picture, const Rect& rect) {
+    Comparison result;
+    auto at = [](const RgbImage& image, int x, int y) { return &image.pixels[(static_cast<size_t>(y) * image.width + x) * 3]; };
+    auto same = [](const uint8_t* a, const uint8_t* b) { return a[0] == b[0] && a[1] == b[1] && a[2] == b[2]; };
+    static const uint8_t BLACK[3] = {0, 0, 0};
+    for (int oy = 0; oy < window.height; ++oy) {
+        for (int ox = 0; ox < window.width; ++ox) {
+            ++result.pixels;
+            const uint8_t* shown = at(window, ox, oy);
+            bool exact = false, near = false;
+            if (ox < rect.x || oy < rect.y || ox >= rect.x + rect.w || oy >= rect.y + rect.h) {
+                exact = same(shown, BLACK);  // the border
+            } else {
+                const int sx = ((ox - rect.x) * 2 + 1) * picture.width / (2 * rect.w);
+                const int sy = ((oy - rect.y) * 2 + 1) * picture.height / (2 * rect.h);
+                exact = same(shown, at(picture, sx, sy));
+                for (int dy = -1; dy <= 1 && !exact && !near; ++dy) {
+                    for (int dx = -1; dx <= 1 && !near; ++dx) {
+                        const int nx = sx + dx, ny = sy + dy;
+                        if (nx >= 0 && ny >= 0 && nx < picture.width && ny < picture.height)
+                            near = same(shown, at(picture, nx, ny));
+                    }
+                }
+            }
+            if (exact) {
+                ++result.exact;
+            } else if (near) {
+                ++result.near;
+            } else {
+                if (result.wrong++ == 0) result.first_wrong_x = ox, result.first_wrong_y = oy;
+            }
+        }
+    }
+    return result;
+}
+
+// A window shows the picture when every pixel is one it could show and
+// almost all are exactly where nearest sampling puts them.
+bool shows(const Comparison& c) { return c.wrong == 0 && c.near * 50 <= c.pixels; }
+
+class EditorWindow {
+public:
+    ~EditorWindow() { kill(); }
+
+    bool start(const VirtualDisplay& display, const std::string& dir, const std::vector<std::string>& args) {
+        first_frame_ = dir + "/first-frame";
+        const std::string out = dir + "/window.stdout", err = dir + "/window.stderr";
+        pid_ = ::fork();
+        if (pid_ < 0) return false;
+        if (pid_ == 0) {
+            if (::chdir(dir.c_str()) != 0) ::_exit(126);
+            const int in = ::open("/dev/null", O_RDONLY);
+            const int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            const int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (in < 0 || o < 0 || e < 0) ::_exit(126);
+            ::dup2(in, 0);
+            ::dup2(o, 1);
+            ::dup2(e, 2);
+            ::setenv("DISPLAY", display.name().c_str(), 1);
+            ::setenv("MMEDIT_REPORT_FIRST_FRAME", first_frame_.c_str(), 1);
+            // The window system's libraries (D-Bus, Mesa) keep blocks until
+            // exit that the leak checker would count against the editor.
+            const char* asan = std::getenv("ASAN_OPTIONS");
+            const std::string options = std::string(asan ? asan : "") + (asan && *asan ? ":" : "") + "detect_leaks=0";
+            ::setenv("ASAN_OPTIONS", options.c_str(), 1);
+            std::vector<std::string> words = {MMEDIT_BINARY, "--host=window"};
+            words.insert(words.end(), args.begin(), args.end());
+            std::vector<char*> argv;
+            for (std::string& w : words) argv.push_back(w.data());
+            argv.push_back(nullptr);
+            ::execv(argv[0], argv.data());
+            ::_exit(127);
+        }
+        return true;
+    }
+
+    // Waits for the first presented frame, then finds the window.
+    bool wait_shown(const VirtualDisplay& display) {
+        const auto deadline = std::chrono::steady_clock::now() + STEP_TIME_LIMIT;
+        while (::access(first_frame_.c_str(), F_OK) != 0) {
+            if (std::chrono::steady_clock::now() >= deadline || exited()) return false;
+            std::this_thread::sleep_for(20ms);
+        }
+        const ToolRun found = display.run("xdotool", {"search", "--sync", "--onlyvisible", "--pid", std::to_string(pid_)});
+        if (found.status != 0) return false;
+        window_ = std::strtoul(found.out.c_str(), nullptr, 10);
+        return window_ != 0 && display.xdotool({"windowfocus", "--sync", std::to_string(window_)});
+    }
+
+    // Waits for the process to end; its exit status, or -1 when it had to be killed.
+    int wait_exit() {
+        const auto deadline = std::chrono::steady_clock::now() + STEP_TIME_LIMIT;
+        while (!exited()) {
+            if (std::chrono::steady_clock::now() >= deadline) {
+                kill();
+                return -1;
+            }
+            std::this_thread::sleep_for(20ms);
+        }
+        return status_;
+    }
+
+    void kill() {
+        if (pid_ > 0 && !exited()) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+        pid_ = -1;
+    }
+
+    unsigned long window() const { return window_; }
+    std::string id() const { return std::to_string(window_); }
+
+private:
+    bool exited() {
+        if (pid_ <= 0) return true;
+        int status = 0;
+        if (::waitpid(pid_, &status, WNOHANG) != pid_) return false;
+        status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        pid_ = -1;
+        return true;
+    }
+
+    pid_t pid_ = -1;
+    int status_ = -1;
+    unsigned long window_ = 0;
+    std::string first_frame_;
+};
+
+class WindowSession : public testing::Test {
+protected:
+    void SetUp() override {
+        if (find_program("Xvfb").empty()) GTEST_SKIP() << "Xvfb is not installed";
+        for (const char* tool : {"xdotool", "import"})
+            ASSERT_FALSE(find_program(tool).empty()) << tool << " is needed to drive the window";
+        std::string error;
+        ASSERT_TRUE(display_.start(1280, 1024, error)) << error;
+        window_dir_ = make_temp_dir();
+        headless_dir_ = make_temp_dir();
+        ASSERT_FALSE(window_dir_.empty());
+        ASSERT_FALSE(headless_dir_.empty());
+        ASSERT_TRUE(demo_.write(window_dir_ + "/demo.sna"));
+        ASSERT_TRUE(demo_.write(headless_dir_ + "/demo.sna"));
+    }
+
+    void TearDown() override {
+        editor_.kill();
+        display_.stop();
+        // A failed test leaves its folders (and the window captures) to look at.
+        if (!HasFailure()) {
+            std::error_code ignored;
+            if (!window_dir_.empty()) std::filesystem::remove_all(window_dir_, ignored);
+            if (!headless_dir_.empty()) std::filesystem::remove_all(headless_dir_, ignored);
+        }
+    }
+
+    // The headless host's run of the same steps: it writes the reference
+    // screenshots into its own folder.
+    void run_reference(const std::vector<std::string>& args, const std::string& script) {
+        const EditorRun run = run_editor(headless_dir_, args, script);
+        ASSERT_EQ(run.status, 0) << run.err;
+    }
+
+    void start_window(const std::vector<std::string>& args) {
+        ASSERT_TRUE(editor_.start(display_, window_dir_, args));
+        ASSERT_TRUE(editor_.wait_shown(display_)) << "the window never showed its first frame";
+    }
+
+    // Polls the window until it shows the reference screenshot `name`
+    // placed at `rect`, or the time is up.
+    void expect_window_shows(const std::string& name, const Rect& rect) {
+        RgbImage picture;
+        ASSERT_TRUE(read_png_rgb(headless_dir_ + "/" + name, picture)) << name;
+        ASSERT_EQ(picture.width, 640);
+        ASSERT_EQ(picture.height, 200);
+        const std::string capture_file = window_dir_ + "/capture-" + name + ".ppm";
+        Comparison last;
+        RgbImage shown;
+        const auto deadline = std::chrono::steady_clock::now() + STEP_TIME_LIMIT;
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (display_.capture(editor_.window(), capture_file, shown)) {
+                last = compare(shown, picture, rect);
+                if (shown.width == rect.window_w && shown.height == rect.window_h && shows(last)) return;
+            }
+            std::this_thread::sleep_for(100ms);
+        }
+        ADD_FAILURE() << "the window does not show " << name << ": " << shown.width << "x" << shown.height << ", "
+                      << last.wrong << " of " << last.pixels << " pixels wrong (first at " << last.first_wrong_x << ","
+                      << last.first_wrong_y << "), " << last.near << " off by one; see " << capture_file;
+    }
+
+    void xdotool(const std::vector<std::string>& args) { ASSERT_TRUE(display_.xdotool(args)); }
+
+    // The window pixel at the centre of map cell (row, column) when the
+    // picture fills `rect`: logical (8c + 4, 8r + 12), two picture columns a
+    // logical pixel, 2.4 window rows a picture row at scale 1.
+    static std::vector<std::string> cell_point(const Rect& rect, int row, int column) {
+        const int px = 2 * (8 * column + 4), py = 8 * row + 12;
+        return {std::to_string(rect.x + px * rect.w / 640), std::to_string(rect.y + (2 * py + 1) * rect.h / 400)};
+    }
+    // The same cell in the headless host's logical coordinates.
+    static std::string logical(int row, int column) {
+        return std::to_string(8 * column + 4) + " " + std::to_string(8 * row + 12);
+    }
+
+    void mouse_to(const Rect& rect, int row, int column) {
+        std::vector<std::string> args = {"mousemove", "--window", editor_.id()};
+        for (const std::string& v : cell_point(rect, row, column)) args.push_back(v);
+        xdotool(args);
+    }
+
+    uint8_t saved_cell(const std::vector<uint8_t>& file, int level, int row, int column) const {
+        const size_t at = SNA_HEADER_SIZE + (demo_.map_address(level) - RAM_START) + 32 * row + column;
+        return at < file.size() ? file[at] : 0xFF;
+    }
+
+    VirtualDisplay display_;
+    EditorWindow editor_;
+    SnapshotBuilder demo_ = demo_snapshot();
+    std::string window_dir_, headless_dir_;
+};
+
+constexpr Rect SCALE_1 = {0, 0, 640, 480, 640, 480};
+
+TEST_F(WindowSession, EditsHelpAndSaveShowAsTheHeadlessScreenAndSaveTheSameFile) {
+    std::string drag = "drag";
+    for (int column = 3; column <= 20; ++column) drag += " " + logical(10, column);
+    run_reference({"demo.sna"}, "screenshot start.png\n"
+                                "key RIGHT RIGHT DOWN\n"
+                                "type 3\n"
+                                "screenshot moved.png\n" +
+                                    drag +
+                                    "\n"
+                                    "screenshot painted.png\n"
+                                    "key F1\n"
+                                    "screenshot help.png\n"
+                                    "key ESC\n"
+                                    "screenshot help-closed.png\n"
+                                    "key F2\n"
+                                    "screenshot saved.png\n"
+                                    "key SPACE\n"
+                                    "screenshot after-save.png\n"
+                                    "key ESC\n");
+
+    start_window({"--scale=1", "demo.sna"});
+    expect_window_shows("start.png", SCALE_1);
+
+    xdotool({"key", "Right", "Right", "Down"});
+    xdotool({"type", "3"});
+    expect_window_shows("moved.png", SCALE_1);
+
+    // A fast drag: the pointer jumps seventeen cells in one motion.
+    mouse_to(SCALE_1, 10, 3);
+    xdotool({"mousedown", "1"});
+    mouse_to(SCALE_1, 10, 20);
+    xdotool({"mouseup", "1"});
+    expect_window_shows("painted.png", SCALE_1);
+
+    xdotool({"key", "F1"});
+    expect_window_shows("help.png", SCALE_1);
+    xdotool({"key", "Escape"});
+    expect_window_shows("help-closed.png", SCALE_1);
+
+    xdotool({"key", "F2"});
+    expect_window_shows("saved.png", SCALE_1);
+    xdotool({"key", "space"});
+    expect_window_shows("after-save.png", SCALE_1);
+
+    // Saved: ESC quits at once.
+    xdotool({"key", "Escape"});
+    EXPECT_EQ(editor_.wait_exit(), 0);
+
+    const std::vector<uint8_t> saved = read_file(window_dir_ + "/demo.sna");
+    EXPECT_EQ(saved, read_file(headless_dir_ + "/demo.sna"));
+    ASSERT_EQ(saved.size(), SNAPSHOT_SIZE);
+    for (int column = 3; column <= 20; ++column) EXPECT_EQ(saved_cell(saved, 0, 10, column), 3) << "column " << column;
+    EXPECT_NE(saved_cell(saved, 0, 10, 2), 3);
+    EXPECT_NE(saved_cell(saved, 0, 10, 21), 3);
+}
+
+TEST_F(WindowSession, ClosingTheWindowAsksBeforeChangesAreDropped) {
+    // The window is made larger than the picture's scale: the picture stays
+    // at scale 1 in the middle, and clicks land where the picture shows.
+    constexpr Rect BOXED = {180, 110, 640, 480, 1000, 700};
+    run_reference({"demo.sna"}, "type 3\n"
+                                "click " + logical(5, 9) + "\n"
+                                "screenshot clicked.png\n"
+                                "key ESC\n"
+                                "screenshot question.png\n"
+                                "key n\n"
+                                "screenshot kept.png\n"
+                                "key ESC\n"
+                                "key y\n");
+
+    start_window({"--scale=1", "demo.sna"});
+    // At the screen's corner, so that all of it is on the screen.
+    xdotool({"windowmove", "--sync", editor_.id(), "0", "0"});
+    xdotool({"windowsize", "--sync", editor_.id(), "1000", "700"});
+    xdotool({"type", "3"});
+    mouse_to(BOXED, 5, 9);
+    xdotool({"click", "1"});
+    expect_window_shows("clicked.png", BOXED);
+
+    ASSERT_TRUE(display_.request_close(editor_.window()));
+    expect_window_shows("question.png", BOXED);
+    xdotool({"type", "n"});
+    expect_window_shows("kept.png", BOXED);
+
+    ASSERT_TRUE(display_.request_close(editor_.window()));
+    expect_window_shows("question.png", BOXED);
+    xdotool({"type", "y"});
+    EXPECT_EQ(editor_.wait_exit(), 0);
+    // Never saved: the file is as it was.
+    EXPECT_EQ(read_file(window_dir_ + "/demo.sna"), demo_.bytes());
+}
+
+TEST_F(WindowSession, TheMonochromeScreenAndItsPointerInCharacterCells) {
+    run_reference({"-m", "demo.sna"}, "screenshot mono.png\n"
+                                      "type 3\n"
+                                      "click " + logical(12, 25) + "\n"
+                                      "screenshot mono-clicked.png\n"
+                                      "key ESC\n"
+                                      "key y\n");
+
+    start_window({"--scale=1", "-m", "demo.sna"});
+    expect_window_shows("mono.png", SCALE_1);
+    xdotool({"type", "3"});
+    mouse_to(SCALE_1, 12, 25);
+    xdotool({"click", "1"});
+    expect_window_shows("mono-clicked.png", SCALE_1);
+    xdotool({"key", "Escape"});
+    xdotool({"type", "y"});
+    EXPECT_EQ(editor_.wait_exit(), 0);
+}
+
+}  // namespace
+#endif
