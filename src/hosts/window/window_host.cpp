@@ -39,7 +39,7 @@ std::string sdl_error(const char* what) {
 // not become the replacement character.
 std::string title_for(const char* path) {
     std::string text;
-    const std::string name = path ? path : DEFAULT_SNAPSHOT_PATH;
+    const std::string name = path;
     size_t at = 0;
     while (at < name.size()) {
         char32_t character = 0;
@@ -81,7 +81,8 @@ bool WindowHost::open(const HostOptions& options, std::string& error) {
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0)
         usable = {0, 0, PICTURE_BASE_WIDTH, PICTURE_BASE_HEIGHT + TITLE_BAR_RESERVE};
     const int scale = starting_scale(options.scale, usable.w, usable.h, TITLE_BAR_RESERVE);
-    title_ = title_for(snapshot_path);
+    titled_path_ = snapshot_path ? snapshot_path : DEFAULT_SNAPSHOT_PATH;
+    title_ = title_for(titled_path_.c_str());
     window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                PICTURE_BASE_WIDTH * scale, PICTURE_BASE_HEIGHT * scale,
                                SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
@@ -273,9 +274,10 @@ void WindowHost::present() {
 }
 
 void WindowHost::update_title() {
-    std::string title = title_for(snapshot_path);
-    if (title == title_) return;
-    title_ = std::move(title);
+    const char* path = snapshot_path ? snapshot_path : DEFAULT_SNAPSHOT_PATH;
+    if (titled_path_ == path) return;  // checked at every wait: no allocation when unchanged
+    titled_path_ = path;
+    title_ = title_for(path);
     SDL_SetWindowTitle(window_, title_.c_str());
 }
 

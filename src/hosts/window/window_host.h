@@ -71,5 +71,6 @@ private:
     bool full_screen_ = false;
     bool swallow_text_ = false;  // the last key press spoke for itself
     std::string title_;
+    std::string titled_path_;    // the snapshot path the title was made from
     PointerTrail trail_;
 };

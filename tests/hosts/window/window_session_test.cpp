@@ -92,6 +92,7 @@ public:
 
     bool start(const VirtualDisplay& display, const std::string& dir, const std::vector<std::string>& args) {
         first_frame_ = dir + "/first-frame";
+        ::unlink(first_frame_.c_str());
         const std::string out = dir + "/window.stdout", err = dir + "/window.stderr";
         pid_ = ::fork();
         if (pid_ < 0) return false;
@@ -238,6 +239,7 @@ protected:
     }
 
     void xdotool(const std::vector<std::string>& args) { ASSERT_TRUE(display_.xdotool(args)); }
+    std::string window_name() const { return display_.run("xdotool", {"getwindowname", editor_.id()}).out; }
 
     // The window pixel at the centre of map cell (row, column) when the
     // picture fills `rect`: logical (8c + 4, 8r + 12), two picture columns a
@@ -292,6 +294,7 @@ TEST_F(WindowSession, EditsHelpAndSaveShowAsTheHeadlessScreenAndSaveTheSameFile)
 
     start_window({"--scale=1", "demo.sna"});
     expect_window_shows("start.png", SCALE_1);
+    EXPECT_EQ(window_name(), "demo.sna - mmedit\n");
 
     xdotool({"key", "Right", "Right", "Down"});
     xdotool({"type", "3"});
@@ -363,15 +366,19 @@ TEST_F(WindowSession, ClosingTheWindowAsksBeforeChangesAreDropped) {
 }
 
 TEST_F(WindowSession, TheMonochromeScreenAndItsPointerInCharacterCells) {
-    run_reference({"-m", "demo.sna"}, "screenshot mono.png\n"
+    // No file named: the default one, which the title names.
+    ASSERT_TRUE(demo_.write(window_dir_ + "/mmorris.sna"));
+    ASSERT_TRUE(demo_.write(headless_dir_ + "/mmorris.sna"));
+    run_reference({"-m"}, "screenshot mono.png\n"
                                       "type 3\n"
                                       "click " + logical(12, 25) + "\n"
                                       "screenshot mono-clicked.png\n"
                                       "key ESC\n"
                                       "key y\n");
 
-    start_window({"--scale=1", "-m", "demo.sna"});
+    start_window({"--scale=1", "-m"});
     expect_window_shows("mono.png", SCALE_1);
+    EXPECT_EQ(window_name(), "mmorris.sna - mmedit\n");
     xdotool({"type", "3"});
     mouse_to(SCALE_1, 12, 25);
     xdotool({"click", "1"});
@@ -379,6 +386,19 @@ TEST_F(WindowSession, TheMonochromeScreenAndItsPointerInCharacterCells) {
     xdotool({"key", "Escape"});
     xdotool({"type", "y"});
     EXPECT_EQ(editor_.wait_exit(), 0);
+}
+
+TEST_F(WindowSession, TheBreakKeysEndTheEditorWithStatus255) {
+    for (const char* keys : {"ctrl+c", "ctrl+Pause"}) {
+        SCOPED_TRACE(keys);
+        start_window({"--scale=1", "demo.sna"});
+        xdotool({"type", "3"});
+        mouse_to(SCALE_1, 4, 4);
+        xdotool({"click", "1"});  // a change the break drops without asking
+        xdotool({"key", keys});
+        EXPECT_EQ(editor_.wait_exit(), 255);
+    }
+    EXPECT_EQ(read_file(window_dir_ + "/demo.sna"), demo_.bytes());
 }
 
 }  // namespace
