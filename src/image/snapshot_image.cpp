@@ -4,6 +4,8 @@
 // saves replace the file as a whole so that a failed write never destroys it.
 #include "image/snapshot_image.h"
 
+#include <sys/stat.h>
+
 #include <array>
 #include <cstdio>
 #include <vector>
@@ -52,7 +54,11 @@ int load_snapshot() {
     const size_t got = std::fread(contents.data(), 1, SNAPSHOT_SIZE, file);
     std::vector<uint8_t> surplus;
     bool read_failed = got != SNAPSHOT_SIZE;
-    if (!read_failed) {
+    // Only a regular file has a tail worth keeping: a device or a pipe may
+    // never end (/dev/zero), and a save cannot replace it anyway.
+    struct stat info;
+    const bool regular = ::fstat(::fileno(file), &info) == 0 && S_ISREG(info.st_mode);
+    if (!read_failed && regular) {
         uint8_t block[4096];
         size_t n;
         while ((n = std::fread(block, 1, sizeof block, file)) > 0) surplus.insert(surplus.end(), block, block + n);

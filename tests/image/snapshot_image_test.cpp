@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -100,6 +101,21 @@ TEST_F(SnapshotImage, LongerFileKeepsItsSurplusAcrossAnEdit) {
     ASSERT_NE(save_snapshot(), 0);
     original[27] = 0x77;
     EXPECT_EQ(read_file(path), original);
+}
+
+// A device that never ends loads like any longer file: its first 49,179
+// bytes, and no tail is gathered from it.
+TEST(SnapshotImageDeathTest, AnEndlessDeviceLoadsWithoutATail) {
+    EXPECT_EXIT(
+        {
+            reset_editor();
+            ::alarm(20);  // an endless read ends the child here
+            snapshot_path = "/dev/zero";
+            poke_byte(0x4000, 0x99);
+            const int loaded = load_snapshot();
+            std::_Exit(loaded && snapshot_surplus_size() == 0 && peek_byte(0x4000) == 0 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(SnapshotImage, SaveKeepsPermissionsAndSymbolicLinks) {
