@@ -38,7 +38,7 @@ constexpr int GRID_ROW_SHIFT = 14;
 void draw_big_pixel(int row, int column, int shade) {
     // A shade outside the tables has nothing to draw.
     if (shade < 0 || shade >= SHADE_COUNT) return;
-    const uint32_t r = static_cast<uint32_t>(row + GRID_ROW_SHIFT);
+    const uint32_t r = static_cast<uint32_t>(row) + static_cast<uint32_t>(GRID_ROW_SHIFT);
     switch (DisplayMode) {
     case MODE_VGA: {
         const uint32_t base = r * 1280u + static_cast<uint32_t>(column) * 4u;

@@ -142,7 +142,9 @@ void draw_text(int row, int column, const char* text, int highlight) {
         draw_text_cga(row, column, text, -1, highlight ? 0xFF : 0x00, 8);
         break;
     case MODE_MDA:
-        draw_text_mda(row, column * 2, text, -1, highlight ? 0x70 : 0x0F);
+        // Doubled in unsigned arithmetic: the offset wraps, the int never overflows.
+        draw_text_mda(row, static_cast<int>(static_cast<uint32_t>(column) * 2u), text, -1,
+                      highlight ? 0x70 : 0x0F);
         break;
     default:
         break;

@@ -211,8 +211,12 @@ void draw_cell(int row, int column, int cell_type, int highlight) {
 }
 
 void draw_sprite(int row, int column, uint16_t graphics_address, int highlight) {
+    // The next row and column in unsigned arithmetic, so that no position
+    // overflows; the renderers wrap the offsets anyway.
+    const int next_row = static_cast<int>(static_cast<uint32_t>(row) + 1u);
+    const int next_column = static_cast<int>(static_cast<uint32_t>(column) + 1u);
     draw_block(row, column, 0, highlight, graphics_address);
-    draw_block(row, column + 1, 1, highlight, graphics_address);
-    draw_block(row + 1, column, 2, highlight, graphics_address);
-    draw_block(row + 1, column + 1, 3, highlight, graphics_address);
+    draw_block(row, next_column, 1, highlight, graphics_address);
+    draw_block(next_row, column, 2, highlight, graphics_address);
+    draw_block(next_row, next_column, 3, highlight, graphics_address);
 }

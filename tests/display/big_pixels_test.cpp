@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "display/display_mode.h"
 #include "display/framebuffer_probe.h"
 
@@ -107,6 +109,21 @@ TEST(DrawBigPixel, NeighboursOfShadeFourAreSeparatedAndOfShadeOneAreNot) {
         EXPECT_EQ(vga_pixel(x, 58), 15) << x;
         EXPECT_EQ(vga_pixel(x, 57), x % 4 == 1 ? 0 : 15) << x;
     }
+}
+
+// The grid shift is added in unsigned arithmetic: a row near the top of the
+// int range lands, wrapped, where the row with the same low 16 bits (here -1)
+// lands, and nowhere outside the segment.
+TEST(DrawBigPixel, RowFarOutsideTheGridWrapsLikeItsLowBits) {
+    select_mode(MODE_VGA);
+    fill_all_segments(SENTINEL);
+    draw_big_pixel(-1, 3, 4);
+    const SegmentMemory expected = vga_memory;
+    fill_all_segments(SENTINEL);
+    draw_big_pixel(INT_MAX, 3, 4);
+    EXPECT_EQ(vga_memory, expected);
+    EXPECT_EQ(vga_pixel(12, 52), 0);  // row -1: lines 52-55
+    EXPECT_EQ(offsets_not_holding(vga_memory, SENTINEL).size(), 16u);
 }
 
 TEST(DrawBigPixel, ShadesOutsideTheTablesAndOtherModesDrawNothing) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <climits>
 #include <cstring>
 #include <memory>
 
@@ -248,6 +249,18 @@ TEST(DrawTextVga, OffsetsWrapInsideTheSegment) {
     EXPECT_EQ(offsets_not_holding(vga_memory, SENTINEL).size(), 64u);
     EXPECT_EQ(offsets_not_holding(cga_memory, SENTINEL).size(), 0u);
     EXPECT_EQ(offsets_not_holding(mda_memory, SENTINEL).size(), 0u);
+}
+
+// A column so large that doubling it leaves the int range still only wraps
+// the offset inside the segment: INT_MAX doubled is -2 modulo 2^32, the same
+// text column as -1 doubled, one cell before the start of the row.
+TEST(DrawText, MdaColumnFarOutsideTheGridWrapsLikeItsLowBits) {
+    select_mode(MODE_MDA);
+    fill_all_segments(SENTINEL);
+    draw_text(1, INT_MAX, "A", 0);
+    EXPECT_EQ(mda_memory[156], 'A');  // (1 * 80 - 2) * 2: row 0, column 78
+    EXPECT_EQ(mda_memory[157], 0x0F);
+    EXPECT_EQ(offsets_not_holding(mda_memory, SENTINEL).size(), 2u);
 }
 
 TEST(DrawText, OtherDisplayModesDrawNothing) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <climits>
 #include <cstdio>
 #include <set>
 #include <string>
@@ -63,6 +64,9 @@ const ColourCase COLOUR_CASES[] = {
     {MORRIS_BITMAP, 2, 1, 15, 6, 0, 0xAA, 0xFF, 0x55, 0x00},
     // The class follows G, not G + 8n: this bitmap lies in the Morris band.
     {0x7CC0, 9, 11, 14, 12, 1, 0x55, 0xEE, 0xAA, 0x22},
+    // Index 9 in a sprite band: the sprite's colours, yet the CGA paper still
+    // alternates, as that follows the index and not the class.
+    {0x7CC7, 9, 1, 15, 6, 0, 0xAA, 0xFF, 0x55, 0x00},
 };
 
 std::string describe(const ColourCase& c, int highlight) {
@@ -206,6 +210,22 @@ TEST(DrawCellMda, LabelsAndAttributes) {
     }
 }
 
+// Every labelled cell type, as the monochrome map shows it.
+TEST(DrawCellMda, EachTypeBelowNineteenShowsItsOwnLabel) {
+    const char* const labels[19] = {
+        "  ",       "\xCD\xCD", "**",       "\xC4\x10", "\xBA ",     "\xC9\xCD", "\xBB ",
+        "\xC8\xCD", "\xBC ",     "\xB0\xB0", "\xCA\xCD", "\xCB\xCD", "\xB9 ",     "\xCC\xCD",
+        "\xCE\xCD", "\xD0 ",     "\xD2 ",     "\xB5 ",     "\xC6\xCD",
+    };
+    load_plain_image();
+    select_mode(MODE_MDA);
+    for (int type = 0; type < 19; ++type) draw_cell(type, 0, type, 0);
+    for (int type = 0; type < 19; ++type) {
+        EXPECT_EQ(mda_char(type + 1, 0), uint8_t(labels[type][0])) << "type " << type;
+        EXPECT_EQ(mda_char(type + 1, 1), uint8_t(labels[type][1])) << "type " << type;
+    }
+}
+
 TEST(DrawSprite, MdaKeeperIsAFourByTwoBlockOfK) {
     load_plain_image();
     select_mode(MODE_MDA);
@@ -334,6 +354,24 @@ TEST(DrawCell, NegativePositionsWrapInsideTheSegment) {
     draw_cell(-2, -1, 1, 0);  // offset -160 - 4
     EXPECT_EQ(mda_memory[65372], 0xCD);
     EXPECT_EQ(offsets_not_holding(mda_memory, SENTINEL).size(), 4u);
+}
+
+// The quarters one row down and one column right are found in unsigned
+// arithmetic: a sprite at the top of the int range is drawn, wrapped, as the
+// sprite at row and column -1 (the same low 16 bits), without overflow.
+TEST(DrawSprite, PositionFarOutsideTheMapWrapsLikeItsLowBits) {
+    load_plain_image();
+    for (int q = 0; q < 4; ++q) put_block(MORRIS_BITMAP, q, SOLID);
+    select_mode(MODE_MDA);
+    fill_all_segments(SENTINEL);
+    draw_sprite(-1, -1, MORRIS_BITMAP, 0);
+    const SegmentMemory expected = mda_memory;
+    fill_all_segments(SENTINEL);
+    draw_sprite(INT_MAX, INT_MAX, MORRIS_BITMAP, 0);
+    EXPECT_EQ(mda_memory, expected);
+    EXPECT_EQ(mda_memory[160], 'M');    // quarter 3 at map row 0, column 0: text row 1
+    EXPECT_EQ(mda_memory[65532], 'M');  // quarter 0 at -1,-1: offset -4
+    EXPECT_EQ(offsets_not_holding(mda_memory, SENTINEL).size(), 16u);
 }
 
 TEST(DrawCell, OtherDisplayModesDrawNothing) {
