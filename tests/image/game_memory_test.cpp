@@ -81,3 +81,58 @@ TEST(GameMemory, LevelRecordsCellsAndTiles) {
 }
 
 }  // namespace
+
+namespace {
+
+// The demo snapshot read back through the game's memory map: a world a
+// player could use, not just bytes in the right places.
+TEST(DemoSnapshot, LevelsUseEveryCellTypeWithSpritesOnFreeCellsAndPairedTeleports) {
+    reset_editor();
+    demo_snapshot().poke_into_image();
+    ASSERT_TRUE(is_16k_engine());
+    constexpr uint8_t EMPTY = 0, PILL = 2, TELEPORT = 9;
+    auto cell = [](int lvl, int row, int column) -> int {
+        if (row < 0 || row > 23 || column < 0 || column > 31) return -1;
+        return peek_byte(static_cast<uint16_t>(level_map_address(lvl) + 32 * row + column));
+    };
+    bool used[10] = {};
+    for (int lvl = 0; lvl < max_level_count(); ++lvl) {
+        SCOPED_TRACE(lvl);
+        for (int r = 0; r < 24; ++r)
+            for (int c = 0; c < 32; ++c) {
+                const int type = cell(lvl, r, c);
+                ASSERT_LT(type, 10) << r << "," << c;
+                used[type] = true;
+            }
+        // Each sprite stands on four cells that are open floor or pills.
+        for (int slot : {SLOT_BELL, SLOT_KEEPER, SLOT_MORRIS}) {
+            int16_t row = 0, column = 0;
+            get_level_position(slot, lvl, &row, &column);
+            for (int dr = 0; dr < 2; ++dr)
+                for (int dc = 0; dc < 2; ++dc) {
+                    const int type = cell(lvl, row + dr, column + dc);
+                    EXPECT_TRUE(type == EMPTY || type == PILL)
+                        << "slot " << slot << " at " << row + dr << "," << column + dc << " is " << type;
+                }
+        }
+        // The displacement leads from the first teleport to another one,
+        // one way or the other.
+        int16_t first = -1;
+        for (int r = 0; r < 24 && first < 0; ++r)
+            for (int c = 0; c < 32 && first < 0; ++c)
+                if (cell(lvl, r, c) == TELEPORT) first = to_screen_offset(static_cast<int16_t>(c), static_cast<int16_t>(r));
+        ASSERT_GE(first, 0);
+        const int16_t d = static_cast<int16_t>(get_level_word(SLOT_DISPLACEMENT, lvl));
+        ASSERT_NE(d, 0);
+        bool paired = false;
+        for (int16_t target : {static_cast<int16_t>(first + d), static_cast<int16_t>(first - d)}) {
+            int16_t row = 0, column = 0;
+            from_screen_offset(target, &row, &column);
+            paired = paired || cell(lvl, row, column) == TELEPORT;
+        }
+        EXPECT_TRUE(paired);
+    }
+    for (int type = 0; type < 10; ++type) EXPECT_TRUE(used[type]) << type;
+}
+
+}  // namespace
