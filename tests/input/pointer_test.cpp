@@ -5,6 +5,7 @@
 #include "input/idle.h"
 #include "input/mouse.h"
 #include "pc/machine.h"
+#include "pc/video_memory.h"
 #include "support/editor_reset.h"
 
 namespace {
@@ -37,6 +38,46 @@ TEST(Pointer, WithoutADriverNothingIsEverRead) {
     EXPECT_EQ(last_click.buttons, 0);
     EXPECT_EQ(last_click.x, 0);
     EXPECT_EQ(last_click.y, 0);
+}
+
+// The probes look at the vector table first; the mouse probe then asks the
+// driver, and only a driver that answers the reset makes the mouse usable.
+TEST(Probes, VectorsAndTheResetDecideTheFlags) {
+    struct Case {
+        const char* what;
+        bool driver;                    // the host answers INT 33h
+        uint16_t segment, offset;       // the vector put in the table
+        int16_t probe_result, have_mouse;
+    };
+    const Case cases[] = {
+        {"no vector", true, 0, 0, 0, 0},
+        {"vector, no driver behind it", false, 0xC800, 0x0100, 1, 0},
+        {"only the offset word", true, 0, 0x0100, 1, 1},
+        {"only the segment word", true, 0xC800, 0, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestAdapter adapter;
+        adapter.mouse = c.driver;
+        reset_editor(adapter);
+        set_interrupt_vector(0x33, c.segment, c.offset);
+        EXPECT_EQ(probe_mouse(), c.probe_result);
+        EXPECT_EQ(have_mouse, c.have_mouse);
+    }
+
+    struct IdleCase { const char* what; uint16_t segment, offset; int16_t flag; };
+    const IdleCase idle_cases[] = {
+        {"no vector", 0, 0, 0},
+        {"only the offset word", 0, 0x0100, 1},
+        {"only the segment word", 0xF000, 0, 1},
+    };
+    for (const IdleCase& c : idle_cases) {
+        SCOPED_TRACE(c.what);
+        reset_editor();
+        set_interrupt_vector(0x2F, c.segment, c.offset);
+        probe_idle_service();
+        EXPECT_EQ(have_idle_service, c.flag);
+    }
 }
 
 TEST(CommandKey, AWaitingKeyWinsOverAHeldButton) {

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include "hosts/host_factory.h"
+#include "pc/interrupts.h"
 #include "pc/machine.h"
 #include "support/editor_run.h"
 
@@ -116,4 +117,44 @@ TEST(HeadlessHostDeathTest, EndsWithStatus2WhenALineFails) {
             host.await_input(true);
         },
         testing::ExitedWithCode(2), "^mmedit: script line 2: cannot write /nonexistent-dir/x.bin");
+}
+
+// Script lines run only when the program looks for a console character or
+// idles with nothing pending; a pointer read takes what is queued and never
+// runs a line.
+TEST(HeadlessHost, LinesRunOnlyWhenTheProgramLooksForInputAndNothingIsPending) {
+    Script script;
+    std::string error;
+    ASSERT_TRUE(parse_script("click 10 20\nkey A\nkey B\n", script, error)) << error;
+    HeadlessHost host(AdapterKind::VGA, true, true, script);
+    power_on(&host);
+    auto call = [](uint8_t number, uint16_t ax) {
+        Registers regs;
+        regs.ax.x = ax;
+        raise_interrupt(number, regs);
+        return regs;
+    };
+    const uint16_t POINTER = 0x0003, STATUS = 0x0B00, IDLE = 0x1680;
+
+    Registers pointer = call(INT_MOUSE, POINTER);  // nothing queued: no line runs
+    EXPECT_EQ(pointer.bx.x, 0);
+    EXPECT_TRUE(machine.mouse.pending.empty());
+    EXPECT_EQ(call(INT_DOS, STATUS).ax.l(), 0);  // runs the click line, which queues no key
+    EXPECT_EQ(machine.mouse.pending.size(), 2u);
+    EXPECT_EQ(call(INT_DOS, STATUS).ax.l(), 0);  // the click is pending: key A waits
+    call(INT_MULTIPLEX, IDLE);
+    EXPECT_TRUE(machine.console.empty());
+    pointer = call(INT_MOUSE, POINTER);
+    EXPECT_EQ(pointer.bx.x, 1);
+    EXPECT_EQ(pointer.cx.x, 20);
+    pointer = call(INT_MOUSE, POINTER);
+    EXPECT_EQ(pointer.bx.x, 0);
+    EXPECT_EQ(call(INT_MOUSE, POINTER).bx.x, 0);  // held at the last position, still no line
+    EXPECT_TRUE(machine.console.empty());
+    call(INT_MULTIPLEX, IDLE);  // now nothing is pending: key A
+    EXPECT_EQ(call(INT_DOS, STATUS).ax.l(), 0xFF);
+    EXPECT_EQ(machine.console.size(), 1u);  // and not key B as well
+    EXPECT_EQ(call(INT_DOS, 0x0800).ax.l(), 'A');
+    EXPECT_EQ(call(INT_DOS, 0x0800).ax.l(), 'B');  // a waiting read runs the next line
+    power_on(nullptr);
 }
