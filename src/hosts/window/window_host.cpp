@@ -24,6 +24,8 @@ constexpr int WAIT_SLICE_MS = 1000;
 constexpr uint8_t ESC_KEY = 27;
 constexpr char FIRST_FRAME_VARIABLE[] = "MMEDIT_REPORT_FIRST_FRAME";
 
+bool has_value(const char* variable) { return variable && *variable; }
+
 std::string sdl_error(const char* what) {
     std::string text = "cannot open a window: ";
     text += what;
@@ -65,14 +67,29 @@ bool WindowHost::open(const HostOptions& options, std::string& error) {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    // A window needs a window system. Without one named in the environment
+    // there is nothing to try (and probing for one only prints complaints),
+    // unless SDL_VIDEODRIVER names a driver of its own choosing.
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    const bool x11 = has_value(std::getenv("DISPLAY"));
+    const bool wayland = has_value(std::getenv("WAYLAND_DISPLAY"));
+    if (!has_value(asked)) {
+        if (!x11 && !wayland) {
+            error = "cannot open a window: no display (DISPLAY and WAYLAND_DISPLAY are not set)";
+            return false;
+        }
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, wayland ? (x11 ? "wayland,x11" : "wayland") : "x11");
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = sdl_error("no display");
         return false;
     }
     video_started_ = true;
+    // A driver that shows nothing (and cannot wait for events) is no window,
+    // unless asked for by name.
     const char* driver = SDL_GetCurrentVideoDriver();
-    if (options.host.empty() && driver &&
-        (SDL_strcmp(driver, "dummy") == 0 || SDL_strcmp(driver, "offscreen") == 0)) {
+    if (driver && (SDL_strcmp(driver, "dummy") == 0 || SDL_strcmp(driver, "offscreen") == 0) &&
+        !(asked && SDL_strcasecmp(asked, driver) == 0)) {
         error = "cannot open a window: the video driver \"" + std::string(driver) + "\" shows nothing";
         return false;
     }
