@@ -181,6 +181,37 @@ TEST_F(SubmodeCommands, TitleKeptWithYAndPutBackWithN) {
     EXPECT_EQ(saved(), original);
 }
 
+// After a command that changed what the map screen shows (the cell types on
+// offer, a tile's bitmap), the screen is the one the editor draws from the
+// new image when it starts on it: the map and the cell-type panel are drawn
+// again, not only the cursor.
+TEST_F(SubmodeCommands, TheScreenShowsTheChangedImageAfterUpgradeAndTileEdit) {
+    const struct {
+        const char* name;
+        std::string keys;        // the command, from the start of the editor
+        std::string fresh_keys;  // the same cell type chosen on a fresh start
+    } cases[] = {
+        // Cell type 9: the panel shows types 5 to 12, and 10 to 12 exist
+        // only after the upgrade.
+        {"upgrade", "key 9\nkey U\nkey y\n", "key 9\n"},
+        // Tile 0 is on the map and in the panel around cell type 0.
+        {"tile", "key CTRL+T\nkey SPACE\nkey ESC\nkey y\n", ""},
+    };
+    for (const auto& c : cases) {
+        for (const std::string adapter : {"vga", "cga"}) {
+            SCOPED_TRACE(std::string(c.name) + " " + adapter);
+            EditorRun r = run(c.keys + "dump after.bin\nkey F2\nkey SPACE\nkey ESC\n", adapter);
+            ASSERT_EQ(r.status, 0) << r.err;
+            ASSERT_NE(saved(), original);
+            r = run_editor(dir, {"--adapter=" + adapter, "game.sna"}, c.fresh_keys + "dump fresh.bin\nkey ESC\n");
+            ASSERT_EQ(r.status, 0) << r.err;
+            const std::vector<uint8_t> fresh = read_file(dir + "/fresh.bin");
+            ASSERT_FALSE(fresh.empty());
+            EXPECT_TRUE(read_file(dir + "/after.bin") == fresh);
+        }
+    }
+}
+
 TEST_F(SubmodeCommands, TheMapScreenComesBackWholeInEveryMode) {
     for (const std::string adapter : {"vga", "cga", "mda"}) {
         EditorRun r = run("dump start.bin\n"
