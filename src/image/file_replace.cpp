@@ -64,6 +64,13 @@ int replace_file_contents(const char* path, const uint8_t* first, size_t first_s
     struct stat old_info;
     const bool had_file = ::stat(target.c_str(), &old_info) == 0;
     if (had_file && !S_ISREG(old_info.st_mode)) return 0;  // never replace a directory or device
+    // A file that may not be opened for writing is not replaced either,
+    // though the directory would let a new one be renamed over it.
+    if (had_file) {
+        const int probe = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
+        if (probe < 0) return 0;
+        ::close(probe);
+    }
 
     const int fd = calls.mkstemp(temporary.data());
     if (fd < 0) return 0;

@@ -20,7 +20,9 @@ extern const FileSystemCalls* file_system_calls;
 
 // Writes first[0..first_size) then second[0..second_size) as the new contents
 // of path. Follows a symbolic link to the file it names and keeps the link;
-// keeps the old file's permission bits. Returns non-zero on success; on any
-// failure the temporary file is removed and path is as it was.
+// keeps the old file's permission bits. An existing file that is not a
+// regular file, or that may not be opened for writing, is not replaced.
+// Returns non-zero on success; on any failure the temporary file is removed
+// and path is as it was.
 int replace_file_contents(const char* path, const uint8_t* first, size_t first_size,
                           const uint8_t* second, size_t second_size);

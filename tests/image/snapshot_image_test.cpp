@@ -138,6 +138,28 @@ TEST_F(SnapshotImage, SaveKeepsPermissionsAndSymbolicLinks) {
     EXPECT_EQ(files, 2);
 }
 
+// A file its user may not write to stays as it is, even in a directory
+// where a new file could be made and renamed over it.
+TEST_F(SnapshotImage, SaveOverAReadOnlyFileFails) {
+    const auto original = pattern_file(SNAPSHOT_SIZE, 8);
+    ASSERT_TRUE(write_file(path, original));
+    ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+    ASSERT_EQ(::chmod(dir.c_str(), 0777), 0);
+    EXPECT_EXIT(
+        {
+            // Root may write to any file: take an ordinary user's rights.
+            if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) std::_Exit(3);
+            if (!load_snapshot()) std::_Exit(4);
+            poke_byte(0x4000, static_cast<uint8_t>(~peek_byte(0x4000)));
+            std::_Exit(save_snapshot() == 0 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ(read_file(path), original);
+    int files = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir)) ++files;
+    EXPECT_EQ(files, 1);
+}
+
 TEST_F(SnapshotImage, SaveOverADirectoryFails) {
     ASSERT_TRUE(write_file(path, pattern_file(SNAPSHOT_SIZE, 4)));
     ASSERT_NE(load_snapshot(), 0);
