@@ -67,6 +67,10 @@ bool WindowHost::open(const HostOptions& options, std::string& error) {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    // An editor waiting for a key should let the screen saver come, and
+    // leave the compositor alone.
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     // A window needs a window system. Without one named in the environment
     // there is nothing to try (and probing for one only prints complaints),
     // unless SDL_VIDEODRIVER names a driver of its own choosing.
@@ -269,7 +273,8 @@ void WindowHost::bring_up_to_date() {
         shown_ = true;
         repaint_ = true;
     }
-    const int cursor = pointer_visible_ && mouse_ ? SDL_ENABLE : SDL_DISABLE;
+    // The driver's show count says whether its pointer is on the screen.
+    const int cursor = mouse_ && machine.mouse.show_count >= 0 ? SDL_ENABLE : SDL_DISABLE;
     if (cursor != cursor_state_) {
         SDL_ShowCursor(cursor);
         cursor_state_ = cursor;

@@ -35,7 +35,6 @@ public:
     bool provides_mouse() const override { return mouse_; }
     bool provides_idle() const override { return idle_; }
     void await_input(bool block) override;
-    void pointer_visibility_changed(bool visible) override { pointer_visible_ = visible; }
 
 private:
     // Handles one event; true when it gave the PC input.
@@ -66,7 +65,6 @@ private:
     bool repaint_ = false;       // the window lost its contents or changed size
     bool shown_ = false;         // the window is mapped (after the first frame)
     bool first_frame_reported_ = false;
-    bool pointer_visible_ = false;
     int cursor_state_ = -1;      // what SDL_ShowCursor was last told
     bool full_screen_ = false;
     bool swallow_text_ = false;  // the last key press spoke for itself

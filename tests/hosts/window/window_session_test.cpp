@@ -365,24 +365,30 @@ TEST_F(WindowSession, ClosingTheWindowAsksBeforeChangesAreDropped) {
     EXPECT_EQ(read_file(window_dir_ + "/demo.sna"), demo_.bytes());
 }
 
-TEST_F(WindowSession, TheMonochromeScreenAndItsPointerInCharacterCells) {
+TEST_F(WindowSession, TheMonochromeScreenAtScale2AndItsPointerInCharacterCells) {
+    constexpr Rect SCALE_2 = {0, 0, 1280, 960, 1280, 960};
     // No file named: the default one, which the title names.
     ASSERT_TRUE(demo_.write(window_dir_ + "/mmorris.sna"));
     ASSERT_TRUE(demo_.write(headless_dir_ + "/mmorris.sna"));
     run_reference({"-m"}, "screenshot mono.png\n"
-                                      "type 3\n"
-                                      "click " + logical(12, 25) + "\n"
-                                      "screenshot mono-clicked.png\n"
-                                      "key ESC\n"
-                                      "key y\n");
+                          "type 3\n"
+                          "click " + logical(12, 25) + "\n"
+                          "screenshot mono-clicked.png\n"
+                          "type +\n"
+                          "screenshot mono-next-level.png\n"
+                          "key ESC\n"
+                          "key y\n");
 
-    start_window({"--scale=1", "-m"});
-    expect_window_shows("mono.png", SCALE_1);
+    start_window({"--scale=2", "-m"});
+    expect_window_shows("mono.png", SCALE_2);
     EXPECT_EQ(window_name(), "mmorris.sna - mmedit\n");
     xdotool({"type", "3"});
-    mouse_to(SCALE_1, 12, 25);
+    mouse_to(SCALE_2, 12, 25);
     xdotool({"click", "1"});
-    expect_window_shows("mono-clicked.png", SCALE_1);
+    expect_window_shows("mono-clicked.png", SCALE_2);
+    // Typed once, delivered once: one level on, not two.
+    xdotool({"type", "+"});
+    expect_window_shows("mono-next-level.png", SCALE_2);
     xdotool({"key", "Escape"});
     xdotool({"type", "y"});
     EXPECT_EQ(editor_.wait_exit(), 0);
