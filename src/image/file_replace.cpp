@@ -85,6 +85,13 @@ int replace_file_contents(const char* path, const uint8_t* first, size_t first_s
             ::umask(mask);
             mode = 0666 & ~mask;
         }
+        // Keep the old file's owner where we may (a root user saving someone
+        // else's snapshot); a refusal is no reason to fail the save.
+        if (had_file && (old_info.st_uid != ::geteuid() || old_info.st_gid != ::getegid())) {
+            if (::fchown(fd, old_info.st_uid, old_info.st_gid) != 0) {
+                // Not allowed: the new file stays ours.
+            }
+        }
         ok = ::fchmod(fd, mode) == 0;
     }
     ok = ok && calls.fsync(fd) == 0;

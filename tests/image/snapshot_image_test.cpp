@@ -160,6 +160,18 @@ TEST_F(SnapshotImage, SaveOverAReadOnlyFileFails) {
     EXPECT_EQ(files, 1);
 }
 
+TEST_F(SnapshotImage, SaveKeepsTheOwnerWhereItMay) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root may give a file away";
+    ASSERT_TRUE(write_file(path, pattern_file(SNAPSHOT_SIZE, 8)));
+    ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+    ASSERT_NE(load_snapshot(), 0);
+    ASSERT_NE(save_snapshot(), 0);
+    struct stat info;
+    ASSERT_EQ(::stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, 65534u);
+    EXPECT_EQ(info.st_gid, 65534u);
+}
+
 TEST_F(SnapshotImage, SaveOverADirectoryFails) {
     ASSERT_TRUE(write_file(path, pattern_file(SNAPSHOT_SIZE, 4)));
     ASSERT_NE(load_snapshot(), 0);
