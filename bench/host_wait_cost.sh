@@ -11,6 +11,8 @@
 #
 # - The window host runs on a private Xvfb display (Xvfb must be installed)
 #   at --scale=1. Targets: first frame within 300 ms, below 0.1 % of a core.
+#   SDL's own variables pass through, so SDL_RENDER_DRIVER=opengl
+#   SDL_FRAMEBUFFER_ACCELERATION=1 measures it drawing through GL instead.
 # - The terminal host, when this mmedit has one, is measured by
 #   bench/terminal_wait_cost.sh in tmux. Targets: first frame within 50 ms,
 #   below 0.1 % of a core.
