@@ -29,13 +29,13 @@ std::vector<PicturePoint> trail_points(PicturePoint from, PicturePoint to) {
     return points;
 }
 
-void queue_pointer_sample(std::deque<PointerSample>& pending, const PointerSample& sample) {
+void queue_pointer_sample(std::deque<PointerSample>& pending, const PointerSample& sample, bool latest_only) {
     if (!pending.empty()) {
         PointerSample& last = pending.back();
         if (last.buttons == sample.buttons && last.x == sample.x && last.y == sample.y) return;
         const bool idle_motion = last.buttons == 0 && sample.buttons == 0;
         const bool full_motion = pending.size() >= POINTER_QUEUE_LIMIT && last.buttons == sample.buttons;
-        if (idle_motion || full_motion) {
+        if (latest_only || idle_motion || full_motion) {
             last = sample;
             return;
         }
@@ -44,21 +44,22 @@ void queue_pointer_sample(std::deque<PointerSample>& pending, const PointerSampl
     pending.push_back(sample);
 }
 
-void PointerTrail::move(PicturePoint to, uint8_t bios_mode, std::deque<PointerSample>& pending) {
-    if (buttons_ != 0 && placed_) {
+void PointerTrail::move(PicturePoint to, uint8_t bios_mode, std::deque<PointerSample>& pending,
+                        bool latest_only) {
+    if (buttons_ != 0 && placed_ && !latest_only) {
         for (const PicturePoint& point : trail_points(last_, to))
             queue_pointer_sample(pending, driver_sample(bios_mode, point, buttons_));
     } else {
-        queue_pointer_sample(pending, driver_sample(bios_mode, to, buttons_));
+        queue_pointer_sample(pending, driver_sample(bios_mode, to, buttons_), latest_only);
     }
     last_ = to;
     placed_ = true;
 }
 
 void PointerTrail::set_buttons(uint16_t buttons, PicturePoint at, uint8_t bios_mode,
-                               std::deque<PointerSample>& pending) {
-    if (!placed_ || !(at == last_)) move(at, bios_mode, pending);
+                               std::deque<PointerSample>& pending, bool latest_only) {
+    if (!placed_ || !(at == last_)) move(at, bios_mode, pending, latest_only);
     if (buttons == buttons_) return;
     buttons_ = buttons;
-    queue_pointer_sample(pending, driver_sample(bios_mode, at, buttons_));
+    queue_pointer_sample(pending, driver_sample(bios_mode, at, buttons_), latest_only);
 }

@@ -30,18 +30,28 @@ std::vector<PicturePoint> trail_points(PicturePoint from, PicturePoint to);
 inline constexpr size_t POINTER_QUEUE_LIMIT = 4096;
 
 // Adds one sample to the driver's pending samples by the rules above. A
-// sample equal to the last pending one adds nothing.
-void queue_pointer_sample(std::deque<PointerSample>& pending, const PointerSample& sample);
+// sample equal to the last pending one adds nothing. With `latest_only` the
+// sample takes the last pending one's place whatever its buttons: the
+// program only asks where the pointer is now.
+void queue_pointer_sample(std::deque<PointerSample>& pending, const PointerSample& sample,
+                          bool latest_only = false);
 
 // The host's side of the pointer: where it was last reported and with which
 // buttons, so that the next motion knows where its trail starts.
+//
+// The program follows every step of the pointer only while it waits for a
+// command, with the pointer shown. With the pointer hidden (a dialog, or the
+// wait for a button's release) it only asks where the pointer is now, as a
+// PC's mouse driver tells it; then `latest_only` keeps just the newest
+// sample, so that a click made under a dialog does not act once it closes.
 class PointerTrail {
 public:
     // The pointer moved to `to` with the buttons held as they are.
-    void move(PicturePoint to, uint8_t bios_mode, std::deque<PointerSample>& pending);
+    void move(PicturePoint to, uint8_t bios_mode, std::deque<PointerSample>& pending,
+              bool latest_only = false);
     // The buttons changed to `buttons` at `at` (a press or a release).
     void set_buttons(uint16_t buttons, PicturePoint at, uint8_t bios_mode,
-                     std::deque<PointerSample>& pending);
+                     std::deque<PointerSample>& pending, bool latest_only = false);
     uint16_t buttons() const { return buttons_; }
     PicturePoint position() const { return last_; }
 

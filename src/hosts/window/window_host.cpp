@@ -176,7 +176,7 @@ bool WindowHost::handle_event(const SDL_Event& event) {
     case SDL_MOUSEMOTION:
         if (!mouse_) return false;
         trail_.move(picture_point_of(event.motion.x, event.motion.y), machine.video.mode,
-                    machine.mouse.pending);
+                    machine.mouse.pending, pointer_hidden());
         return true;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
@@ -185,7 +185,7 @@ bool WindowHost::handle_event(const SDL_Event& event) {
         const uint16_t buttons = event.type == SDL_MOUSEBUTTONDOWN ? trail_.buttons() | bit
                                                                    : trail_.buttons() & ~bit;
         trail_.set_buttons(buttons, picture_point_of(event.button.x, event.button.y),
-                           machine.video.mode, machine.mouse.pending);
+                           machine.video.mode, machine.mouse.pending, pointer_hidden());
         return true;
     }
     case SDL_WINDOWEVENT:
@@ -196,7 +196,8 @@ bool WindowHost::handle_event(const SDL_Event& event) {
         }
         if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST && trail_.buttons() != 0) {
             // The release will never be seen here: let go where the pointer was.
-            trail_.set_buttons(0, trail_.position(), machine.video.mode, machine.mouse.pending);
+            trail_.set_buttons(0, trail_.position(), machine.video.mode, machine.mouse.pending,
+                               pointer_hidden());
             return true;
         }
         handle_window_event(event.window);
@@ -258,6 +259,9 @@ PicturePoint WindowHost::picture_point_of(int window_x, int window_y) const {
     return picture_point(picture_rect(output_w, output_h), px, py);
 }
 
+// The driver's show count says whether its pointer is on the screen.
+bool WindowHost::pointer_hidden() const { return machine.mouse.show_count < 0; }
+
 uint16_t WindowHost::button_bit(uint8_t sdl_button) const {
     switch (sdl_button) {
     case SDL_BUTTON_LEFT: return 1;
@@ -280,8 +284,7 @@ void WindowHost::bring_up_to_date() {
         shown_ = true;
         repaint_ = true;
     }
-    // The driver's show count says whether its pointer is on the screen.
-    const int cursor = mouse_ && machine.mouse.show_count >= 0 ? SDL_ENABLE : SDL_DISABLE;
+    const int cursor = mouse_ && !pointer_hidden() ? SDL_ENABLE : SDL_DISABLE;
     if (cursor != cursor_state_) {
         SDL_ShowCursor(cursor);
         cursor_state_ = cursor;

@@ -6,7 +6,8 @@
 // Keys: typed characters as code page 437, control and extended keys as the
 // console bytes of a PC keyboard, Alt+Enter toggles full screen, closing the
 // window is the ESC key. The pointer is shown while the mouse driver's
-// pointer is, and positions go to the driver in its units for the mode.
+// pointer is, and positions go to the driver in its units for the mode:
+// every step of a drag while it is shown, only the latest while it is not.
 //
 // MMEDIT_REPORT_FIRST_FRAME=FILE: when the first frame has been presented,
 // FILE receives one line, the wall-clock time of that moment as seconds
@@ -44,6 +45,7 @@ private:
     void handle_window_event(const SDL_WindowEvent& window);
     PicturePoint picture_point_of(int window_x, int window_y) const;
     uint16_t button_bit(uint8_t sdl_button) const;
+    bool pointer_hidden() const;
 
     // Shows the window state the PC asks for: the frame when it changed
     // (or the window needs repainting), the pointer, the title.

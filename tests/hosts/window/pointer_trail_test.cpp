@@ -138,6 +138,31 @@ TEST(PointerTrail, APressWhereThePointerWasNeverSeenStartsTheTrailThere) {
     EXPECT_EQ(pending.back().buttons, 3);
 }
 
+// With the pointer hidden the program only asks where it is now: a click
+// made meanwhile leaves nothing behind but where the pointer ended up.
+TEST(PointerTrail, WithThePointerHiddenOnlyTheLatestStateWaits) {
+    std::deque<PointerSample> pending;
+    PointerTrail trail;
+    trail.move({40, 40}, BIOS_MODE_VGA_256, pending, true);
+    trail.set_buttons(1, {40, 40}, BIOS_MODE_VGA_256, pending, true);
+    trail.move({400, 40}, BIOS_MODE_VGA_256, pending, true);  // no trail filled in
+    trail.set_buttons(0, {400, 40}, BIOS_MODE_VGA_256, pending, true);
+    EXPECT_EQ(listed(pending), (std::vector<std::vector<uint16_t>>{{0, 400, 40}}));
+    // A button still held when the pointer is hidden stays held.
+    trail.set_buttons(1, {410, 50}, BIOS_MODE_VGA_256, pending, true);
+    EXPECT_EQ(listed(pending), (std::vector<std::vector<uint16_t>>{{1, 410, 50}}));
+    // What was queued while it was shown is kept when it hides.
+    std::deque<PointerSample> shown;
+    PointerTrail drag;
+    drag.set_buttons(1, {0, 40}, BIOS_MODE_VGA_256, shown);
+    drag.move({64, 40}, BIOS_MODE_VGA_256, shown);
+    const size_t kept = shown.size();
+    drag.set_buttons(0, {64, 40}, BIOS_MODE_VGA_256, shown, true);
+    ASSERT_EQ(shown.size(), kept);
+    EXPECT_EQ(listed(shown).back(), (std::vector<uint16_t>{0, 64, 40}));
+    EXPECT_EQ(listed(shown)[kept - 2], (std::vector<uint16_t>{1, 48, 40}));
+}
+
 TEST(PointerTrail, MotionWithNoButtonHeldIsNotFilledIn) {
     std::deque<PointerSample> pending;
     PointerTrail trail;

@@ -309,6 +309,9 @@ TEST_F(WindowSession, EditsHelpAndSaveShowAsTheHeadlessScreenAndSaveTheSameFile)
 
     xdotool({"key", "F1"});
     expect_window_shows("help.png", SCALE_1);
+    // A click under the help screen does not act once it has closed.
+    mouse_to(SCALE_1, 15, 12);
+    xdotool({"click", "1"});
     xdotool({"key", "Escape"});
     expect_window_shows("help-closed.png", SCALE_1);
 
@@ -325,6 +328,7 @@ TEST_F(WindowSession, EditsHelpAndSaveShowAsTheHeadlessScreenAndSaveTheSameFile)
     EXPECT_EQ(saved, read_file(headless_dir_ + "/demo.sna"));
     ASSERT_EQ(saved.size(), SNAPSHOT_SIZE);
     for (int column = 3; column <= 20; ++column) EXPECT_EQ(saved_cell(saved, 0, 10, column), 3) << "column " << column;
+    EXPECT_NE(saved_cell(saved, 0, 15, 12), 3);
     EXPECT_NE(saved_cell(saved, 0, 10, 2), 3);
     EXPECT_NE(saved_cell(saved, 0, 10, 21), 3);
 }
