@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 
+#include "hosts/first_frame_report.h"
 #include "hosts/host_factory.h"
 #include "hosts/terminal/frame_differ.h"
 #include "hosts/terminal/key_decoder.h"
@@ -36,7 +37,6 @@ constexpr size_t READ_CHUNK_BYTES = 512;
 // the terminal, FILE receives one line, the wall-clock time of that moment
 // as seconds since the epoch with nine decimals (CLOCK_REALTIME), as the
 // window host reports it, for measurements.
-constexpr const char* FIRST_FRAME_VARIABLE = "MMEDIT_REPORT_FIRST_FRAME";
 
 int64_t monotonic_ms() {
     timespec now{};
@@ -109,20 +109,7 @@ void TerminalHost::present() {
 
 void TerminalHost::note_first_frame() {
     first_frame_sent_ = true;
-    const char* path = std::getenv(FIRST_FRAME_VARIABLE);
-    if (!path || !*path) return;
-    timespec now{};
-    ::clock_gettime(CLOCK_REALTIME, &now);
-    char line[48];
-    std::snprintf(line, sizeof line, "%lld.%09ld\n", static_cast<long long>(now.tv_sec), now.tv_nsec);
-    // Written beside the file and renamed into place, so that a reader never
-    // sees half a line.
-    const std::string partial = std::string(path) + ".partial";
-    std::FILE* file = std::fopen(partial.c_str(), "w");
-    if (!file) return;
-    const bool written = std::fputs(line, file) >= 0;
-    if (std::fclose(file) == 0 && written) std::rename(partial.c_str(), path);
-    else std::remove(partial.c_str());
+    report_first_frame_time();
 }
 
 bool TerminalHost::read_terminal(DecodedInput& decoded) {

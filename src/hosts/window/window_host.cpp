@@ -6,6 +6,7 @@
 #include <ctime>
 #include <memory>
 
+#include "hosts/first_frame_report.h"
 #include "hosts/host_factory.h"
 #include "hosts/window/console_keys.h"
 #include "hosts/window/picture_geometry.h"
@@ -23,7 +24,6 @@ constexpr int MINIMUM_HEIGHT = 120;
 // costs about a tenth of a millisecond of CPU.
 constexpr int WAIT_SLICE_MS = 60000;
 constexpr uint8_t ESC_KEY = 27;
-constexpr char FIRST_FRAME_VARIABLE[] = "MMEDIT_REPORT_FIRST_FRAME";
 
 bool has_value(const char* variable) { return variable && *variable; }
 
@@ -322,20 +322,7 @@ void WindowHost::toggle_full_screen() {
 void WindowHost::report_first_frame() {
     if (first_frame_reported_) return;
     first_frame_reported_ = true;
-    const char* path = std::getenv(FIRST_FRAME_VARIABLE);
-    if (!path || !*path) return;
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
-    char line[48];
-    std::snprintf(line, sizeof line, "%lld.%09ld\n", static_cast<long long>(now.tv_sec), now.tv_nsec);
-    // Written beside the file and renamed into place, so that a reader never
-    // sees it half written.
-    const std::string partial = std::string(path) + ".partial";
-    std::FILE* file = std::fopen(partial.c_str(), "w");
-    if (!file) return;
-    const bool written = std::fputs(line, file) >= 0;
-    if (std::fclose(file) == 0 && written) std::rename(partial.c_str(), path);
-    else std::remove(partial.c_str());
+    report_first_frame_time();
 }
 
 std::unique_ptr<Host> make_window_host(const HostOptions& options, std::string& error) {
