@@ -10,6 +10,7 @@
 #include "hosts/host_factory.h"
 #include "hosts/window/console_keys.h"
 #include "hosts/window/picture_geometry.h"
+#include "hosts/window/x11_wakeup_errors.h"
 #include "image/snapshot_image.h"
 #include "pc/codepage437.h"
 #include "pc/machine.h"
@@ -91,6 +92,7 @@ bool WindowHost::open(const HostOptions& options, std::string& error) {
         }
         SDL_SetHint(SDL_HINT_VIDEODRIVER, wayland ? (x11 ? "wayland,x11" : "wayland") : "x11");
     }
+    if (x11) ignore_late_wakeup_errors();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = sdl_error("no display");
         return false;
