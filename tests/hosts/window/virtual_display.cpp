@@ -24,6 +24,7 @@ namespace {
 
 constexpr auto TOOL_TIME_LIMIT = std::chrono::seconds(20);
 constexpr int SERVER_START_MS = 15000;
+constexpr auto WINDOW_MANAGER_START_LIMIT = std::chrono::seconds(15);
 
 int exit_code(int status) {
     if (WIFEXITED(status)) return WEXITSTATUS(status);
@@ -162,7 +163,69 @@ bool VirtualDisplay::start(int width, int height, std::string& error) {
     return true;
 }
 
+bool VirtualDisplay::start_window_manager(const std::vector<std::string>& command, const std::string& home,
+                                          std::string& error) {
+    if (command.empty() || server_ <= 0) {
+        error = "no display to manage";
+        return false;
+    }
+    const std::string log = home + "/window-manager.log";
+    window_manager_ = ::fork();
+    if (window_manager_ < 0) {
+        error = "cannot fork";
+        return false;
+    }
+    if (window_manager_ == 0) {
+        const int in = ::open("/dev/null", O_RDONLY);
+        const int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (in >= 0) ::dup2(in, 0);
+        if (out >= 0) {
+            ::dup2(out, 1);
+            ::dup2(out, 2);
+        }
+        // Nothing of the user's own desktop: no settings, no session.
+        ::setenv("DISPLAY", name_.c_str(), 1);
+        ::setenv("HOME", home.c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
+        ::setenv("XDG_CACHE_HOME", (home + "/cache").c_str(), 1);
+        ::setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
+        ::unsetenv("SESSION_MANAGER");
+        std::vector<std::string> words = command;
+        std::vector<char*> argv;
+        for (std::string& word : words) argv.push_back(word.data());
+        argv.push_back(nullptr);
+        ::execvp(argv[0], argv.data());
+        ::_exit(127);
+    }
+    // A window manager that has taken over names its check window on the
+    // root window; a fresh server has no such property before.
+    const auto deadline = std::chrono::steady_clock::now() + WINDOW_MANAGER_START_LIMIT;
+    while (std::chrono::steady_clock::now() < deadline) {
+        int status = 0;
+        if (::waitpid(window_manager_, &status, WNOHANG) == window_manager_) {
+            window_manager_ = -1;
+            error = command[0] + " ended at once with status " + std::to_string(exit_code(status)) + "; see " + log;
+            return false;
+        }
+        const ToolRun check = run("xprop", {"-root", "-notype", "_NET_SUPPORTING_WM_CHECK"});
+        if (check.status == 0 && check.out.find("window id") != std::string::npos) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    error = command[0] + " did not take charge of the screen; see " + log;
+    stop_window_manager();
+    return false;
+}
+
+void VirtualDisplay::stop_window_manager() {
+    if (window_manager_ > 0) {
+        ::kill(window_manager_, SIGTERM);
+        wait_limited(window_manager_, std::chrono::milliseconds(5000));
+    }
+    window_manager_ = -1;
+}
+
 void VirtualDisplay::stop() {
+    stop_window_manager();
     if (server_ > 0) {
         ::kill(server_, SIGTERM);
         if (wait_limited(server_, std::chrono::milliseconds(5000)) == -1) ::waitpid(server_, nullptr, WNOHANG);

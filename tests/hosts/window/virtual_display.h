@@ -1,7 +1,7 @@
 // A private X display for driving the window host from a test: an Xvfb
-// server of its own, the X tools run against it (xdotool for keys and the
-// mouse, import for screenshots of a window), and the window manager's
-// close request, which no tool here sends.
+// server of its own, optionally a window manager on it, the X tools run
+// against it (xdotool for keys and the mouse, import for screenshots of a
+// window), and the window manager's close request, which no tool here sends.
 #pragma once
 #include <sys/types.h>
 
@@ -33,6 +33,11 @@ public:
     // size; false with `error` set when it does not come up.
     bool start(int width, int height, std::string& error);
     void stop();
+    // Runs `command` (a window manager) on this display, with its settings,
+    // caches and log in the folder `home`, and waits until it has taken
+    // charge of the screen; false with `error` set when it does not. stop()
+    // ends it before the server.
+    bool start_window_manager(const std::vector<std::string>& command, const std::string& home, std::string& error);
     // ":N", for DISPLAY.
     const std::string& name() const { return name_; }
 
@@ -46,7 +51,10 @@ public:
     bool request_close(unsigned long window) const;
 
 private:
+    void stop_window_manager();
+
     pid_t server_ = -1;
+    pid_t window_manager_ = -1;
     std::string name_;
 };
 

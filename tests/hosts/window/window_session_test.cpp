@@ -1,8 +1,9 @@
 // The window host end to end on a private X display: keys, typed text and a
 // fast drag through xdotool, the help and the save, the close button, a
-// resized window and the monochrome screen. At each step the real window's
-// pixels are compared with the headless host's screenshot of the same
-// steps, scaled as the window shows it; the saved files are compared too.
+// resized window, full screen under a window manager and the monochrome
+// screen. At each step the real window's pixels are compared with the
+// headless host's screenshot of the same steps, scaled as the window shows
+// it; the saved files are compared too.
 #if MMEDIT_HAVE_WINDOW
 #include <fcntl.h>
 #include <signal.h>
@@ -13,7 +14,9 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -241,6 +244,48 @@ protected:
     void xdotool(const std::vector<std::string>& args) { ASSERT_TRUE(display_.xdotool(args)); }
     std::string window_name() const { return display_.run("xdotool", {"getwindowname", editor_.id()}).out; }
 
+    // Where the window is on the screen, as the server has it.
+    struct Place {
+        int x = -1, y = -1, w = -1, h = -1;
+        bool operator==(const Place&) const = default;
+    };
+    Place window_place() const {
+        Place place;
+        std::istringstream lines(display_.run("xwininfo", {"-id", editor_.id()}).out);
+        std::string line;
+        auto value_of = [&line](const char* label, int& value) {
+            const size_t at = line.find(label);
+            if (at != std::string::npos) value = std::atoi(line.c_str() + at + std::strlen(label));
+        };
+        while (std::getline(lines, line)) {
+            value_of("Absolute upper-left X:", place.x);
+            value_of("Absolute upper-left Y:", place.y);
+            value_of("Width:", place.w);
+            value_of("Height:", place.h);
+        }
+        return place;
+    }
+    static std::string describe(const Place& p) {
+        return std::to_string(p.w) + "x" + std::to_string(p.h) + " at " + std::to_string(p.x) + "," + std::to_string(p.y);
+    }
+    // Polls until the window is at `expected`: the window manager moves it
+    // in its own time.
+    void expect_window_at(const Place& expected) {
+        Place place;
+        const auto deadline = std::chrono::steady_clock::now() + STEP_TIME_LIMIT;
+        while (std::chrono::steady_clock::now() < deadline) {
+            place = window_place();
+            if (place == expected) return;
+            std::this_thread::sleep_for(50ms);
+        }
+        ADD_FAILURE() << "the window is " << describe(place) << ", not " << describe(expected);
+    }
+    // Whether the window manager has the window in its full-screen state.
+    bool window_state_full_screen() const {
+        const ToolRun state = display_.run("xprop", {"-id", editor_.id(), "-notype", "_NET_WM_STATE"});
+        return state.out.find("_NET_WM_STATE_FULLSCREEN") != std::string::npos;
+    }
+
     // The window pixel at the centre of map cell (row, column) when the
     // picture fills `rect`: logical (8c + 4, 8r + 12), two picture columns a
     // logical pixel, 2.4 window rows a picture row at scale 1.
@@ -367,6 +412,62 @@ TEST_F(WindowSession, ClosingTheWindowAsksBeforeChangesAreDropped) {
     EXPECT_EQ(editor_.wait_exit(), 0);
     // Never saved: the file is as it was.
     EXPECT_EQ(read_file(window_dir_ + "/demo.sna"), demo_.bytes());
+}
+
+// A small window manager that starts in a few hundredths of a second and
+// honours the full-screen state.
+constexpr const char* WINDOW_MANAGER = "openbox";
+
+TEST_F(WindowSession, AltEnterFillsTheScreenLetterboxedAndComesBackToTheWindow) {
+    if (find_program(WINDOW_MANAGER).empty()) GTEST_SKIP() << WINDOW_MANAGER << " is not installed";
+    for (const char* tool : {"xwininfo", "xprop"})
+        ASSERT_FALSE(find_program(tool).empty()) << tool << " is needed to see where the window is";
+    const std::string manager_home = window_dir_ + "/window-manager";
+    ASSERT_TRUE(std::filesystem::create_directory(manager_home));
+    std::string error;
+    ASSERT_TRUE(display_.start_window_manager({WINDOW_MANAGER, "--sm-disable"}, manager_home, error)) << error;
+
+    // 1280 x 1024 holds scale 2 (1280 x 960): black bands of 32 rows above
+    // and below, none at the sides.
+    constexpr Rect FULL = {0, 32, 1280, 960, 1280, 1024};
+    run_reference({"demo.sna"}, "screenshot start.png\n"
+                                "key RIGHT RIGHT DOWN\n"
+                                "type 3\n"
+                                "click " + logical(6, 14) + "\n"
+                                "screenshot painted.png\n"
+                                "key ESC\n"
+                                "screenshot question.png\n"
+                                "key y\n");
+
+    start_window({"--scale=1", "demo.sna"});
+    expect_window_shows("start.png", SCALE_1);
+    const Place windowed = window_place();
+    ASSERT_EQ(windowed.w, 640);
+    ASSERT_EQ(windowed.h, 480);
+    ASSERT_FALSE(window_state_full_screen());
+
+    xdotool({"key", "alt+Return"});
+    expect_window_at({0, 0, 1280, 1024});
+    EXPECT_TRUE(window_state_full_screen());
+    // Redrawn for the new size: scale 2 between black bands, pixel for pixel.
+    expect_window_shows("start.png", FULL);
+
+    // Keys still arrive, and the pointer lands where the bigger picture shows.
+    xdotool({"key", "Right", "Right", "Down"});
+    xdotool({"type", "3"});
+    mouse_to(FULL, 6, 14);
+    xdotool({"click", "1"});
+    expect_window_shows("painted.png", FULL);
+
+    xdotool({"key", "alt+Return"});
+    expect_window_at(windowed);
+    EXPECT_FALSE(window_state_full_screen());
+    expect_window_shows("painted.png", SCALE_1);
+
+    xdotool({"key", "Escape"});
+    expect_window_shows("question.png", SCALE_1);
+    xdotool({"type", "y"});
+    EXPECT_EQ(editor_.wait_exit(), 0);
 }
 
 TEST_F(WindowSession, TheMonochromeScreenAtScale2AndItsPointerInCharacterCells) {
