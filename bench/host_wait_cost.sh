@@ -26,18 +26,7 @@ set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 seconds="${2:-10}"
 
-if [ $# -ge 1 ]; then
-  binary="$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"
-  demo_maker="$(dirname "$binary")/make_demo_snapshot"
-else
-  build="$here/build-bench-hosts"
-  if [ ! -f "$build/CMakeCache.txt" ]; then
-    cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release -DMMEDIT_TESTS=OFF -DMMEDIT_BENCH=OFF >/dev/null
-  fi
-  cmake --build "$build" -j"$(nproc)" --target mmedit make_demo_snapshot >/dev/null
-  binary="$build/mmedit"
-  demo_maker="$build/make_demo_snapshot"
-fi
+. "$here/bench/release_binary.sh" "build-bench-hosts" "${1:-}"
 
 work="$(mktemp -d /tmp/mmedit-host-bench-XXXXXX)"
 server_pid=""

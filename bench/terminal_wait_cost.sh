@@ -13,18 +13,7 @@ set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 seconds="${2:-10}"
 
-if [ $# -ge 1 ]; then
-  binary="$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"
-  demo_maker="$(dirname "$binary")/make_demo_snapshot"
-else
-  build="$here/build-bench-terminal"
-  if [ ! -f "$build/CMakeCache.txt" ]; then
-    cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release -DMMEDIT_TESTS=OFF -DMMEDIT_BENCH=OFF >/dev/null
-  fi
-  cmake --build "$build" -j"$(nproc)" --target mmedit make_demo_snapshot >/dev/null
-  binary="$build/mmedit"
-  demo_maker="$build/make_demo_snapshot"
-fi
+. "$here/bench/release_binary.sh" "build-bench-terminal" "${1:-}"
 command -v tmux >/dev/null || { echo "tmux is needed" >&2; exit 1; }
 
 work="$(mktemp -d /tmp/mmedit-terminal-bench-XXXXXX)"

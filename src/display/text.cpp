@@ -47,6 +47,18 @@ int clamp_glyph_rows(int glyph_rows) {
     return glyph_rows;
 }
 
+// The character drawn at position i of a text: the text's own code up to
+// its NUL, then `past_end` for every position after it, so that a count
+// longer than the text never reads beyond its terminator.
+uint8_t code_at(const char* text, int16_t i, bool& ended, uint8_t past_end) {
+    if (!ended) {
+        const uint8_t c = static_cast<uint8_t>(text[i]);
+        if (c != 0) return c;
+        ended = true;
+    }
+    return past_end;
+}
+
 }  // namespace
 
 void draw_text_vga(int row, int column, const char* text, int16_t length, uint8_t foreground,
@@ -58,11 +70,7 @@ void draw_text_vga(int row, int column, const char* text, int16_t length, uint8_
                            static_cast<uint32_t>(column) * 8u;
     bool ended = false;
     for (int16_t i = 0; i < count; ++i) {
-        uint8_t code = 0;
-        if (!ended) {
-            code = static_cast<uint8_t>(text[i]);
-            if (code == 0) ended = true;
-        }
+        const uint8_t code = code_at(text, i, ended, 0);
         const uint8_t* glyph = &font8x8[static_cast<uint32_t>(code) * 8u];
         const uint32_t char_start = start + static_cast<uint32_t>(i) * 8u;
         for (int j = 0; j < rows; ++j) {
@@ -86,11 +94,7 @@ void draw_text_cga(int row, int column, const char* text, int16_t length, uint8_
                            static_cast<uint32_t>(column) * 2u;
     bool ended = false;
     for (int16_t i = 0; i < count; ++i) {
-        uint8_t code = 0;
-        if (!ended) {
-            code = static_cast<uint8_t>(text[i]);
-            if (code == 0) ended = true;
-        }
+        const uint8_t code = code_at(text, i, ended, 0);
         const uint8_t* glyph = &font8x8[static_cast<uint32_t>(code) * 8u];
         const uint32_t first = start + static_cast<uint32_t>(i) * 2u;
         uint16_t d = 0;  // line offset from glyph row 0: bank bit and 80-byte steps
@@ -114,15 +118,7 @@ void draw_text_mda(int row, int column, const char* text, int16_t length, uint8_
                            static_cast<uint32_t>(column) * 2u;
     bool ended = false;
     for (int16_t i = 0; i < count; ++i) {
-        uint8_t code = 0x20;
-        if (!ended) {
-            const uint8_t c = static_cast<uint8_t>(text[i]);
-            if (c == 0) {
-                ended = true;
-            } else {
-                code = c;
-            }
-        }
+        const uint8_t code = code_at(text, i, ended, 0x20);
         const uint32_t at = start + static_cast<uint32_t>(i) * 2u;
         mda_memory[static_cast<uint16_t>(at)] = code;
         mda_memory[static_cast<uint16_t>(at + 1u)] = attribute;
