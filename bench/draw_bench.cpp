@@ -23,10 +23,14 @@ enum Operation { OP_DRAW_MAP, OP_CURSOR_MOVE, OP_BACKGROUND, OP_CELL_PANEL };
 
 const char* operation_name(Operation op) {
     switch (op) {
-    case OP_DRAW_MAP: return "draw_map";
-    case OP_CURSOR_MOVE: return "cursor_move";
-    case OP_BACKGROUND: return "draw_background";
-    case OP_CELL_PANEL: return "draw_cell_panel";
+    case OP_DRAW_MAP:
+        return "draw_map";
+    case OP_CURSOR_MOVE:
+        return "cursor_move";
+    case OP_BACKGROUND:
+        return "draw_background";
+    case OP_CELL_PANEL:
+        return "draw_cell_panel";
     }
     return "?";
 }
@@ -129,8 +133,8 @@ int main(int argc, char** argv) {
             const std::string suffix = std::string(operation_name(op)) + "/" + mode_name(mode);
             benchmark::RegisterBenchmark(suffix.c_str(), draw_benchmark, mode, op)
                 ->Unit(benchmark::kMicrosecond);
-            benchmark::RegisterBenchmark(("memset_same_bytes/" + suffix).c_str(),
-                                         memset_benchmark, mode, op)
+            benchmark::RegisterBenchmark(("memset_same_bytes/" + suffix).c_str(), memset_benchmark,
+                                         mode, op)
                 ->Unit(benchmark::kMicrosecond);
         }
     }

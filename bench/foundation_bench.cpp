@@ -57,7 +57,8 @@ void BM_memcpy_same_size(benchmark::State& state) {
         std::memcpy(vga_memory.data(), copy.data(), bytes);
         benchmark::ClobberMemory();
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 2 * static_cast<int64_t>(bytes));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 2 *
+                            static_cast<int64_t>(bytes));
 }
 BENCHMARK(BM_memcpy_same_size)->Arg(VGA_SAVE_BYTES)->Arg(CGA_SAVE_BYTES)->Arg(MDA_SAVE_BYTES);
 

@@ -48,8 +48,10 @@ void message_box(const char* message) {
         p += line_length(p);
         if (*p == '\0') break;
         ++p;  // the line feed
-        if (lines < MAX_LINES) lines = static_cast<int16_t>(lines + 1);
-        else break;
+        if (lines < MAX_LINES)
+            lines = static_cast<int16_t>(lines + 1);
+        else
+            break;
     }
 
     const int16_t box_columns = static_cast<int16_t>(widest + 2);

@@ -35,7 +35,9 @@ const uint8_t vga_palette[48] = {
 
 namespace {
 
-void* allocate_from_heap(uint32_t bytes) { return std::malloc(bytes); }
+void* allocate_from_heap(uint32_t bytes) {
+    return std::malloc(bytes);
+}
 
 constexpr uint8_t CGA_PALETTE_COLOUR_SET = 1;
 constexpr uint8_t CGA_CYAN_MAGENTA_WHITE = 1;
@@ -47,10 +49,14 @@ struct SaveArea {
 
 SaveArea save_area() {
     switch (DisplayMode) {
-    case MODE_VGA: return {&vga_memory, VGA_SAVE_BYTES / 2};
-    case MODE_CGA: return {&cga_memory, CGA_SAVE_BYTES / 2};
-    case MODE_MDA: return {&mda_memory, MDA_SAVE_BYTES / 2};
-    default: return {nullptr, 0};
+    case MODE_VGA:
+        return {&vga_memory, VGA_SAVE_BYTES / 2};
+    case MODE_CGA:
+        return {&cga_memory, CGA_SAVE_BYTES / 2};
+    case MODE_MDA:
+        return {&mda_memory, MDA_SAVE_BYTES / 2};
+    default:
+        return {nullptr, 0};
     }
 }
 
@@ -118,7 +124,9 @@ int enter_mda_mode() {
     return 1;
 }
 
-uint32_t screen_save_size() { return save_area().words * 2; }
+uint32_t screen_save_size() {
+    return save_area().words * 2;
+}
 
 // The copies never run past the buffer, whatever mode it was made for.
 

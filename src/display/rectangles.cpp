@@ -51,8 +51,8 @@ void fill_rect_cga(uint16_t x, uint16_t y, uint16_t width, uint16_t height, uint
                 p = static_cast<uint16_t>(p + 4);
             } else {
                 const uint8_t mask = static_cast<uint8_t>(0xC0u >> (2u * (p % 4u)));
-                cga_memory[at] = static_cast<uint8_t>((cga_memory[at] & static_cast<uint8_t>(~mask)) |
-                                                      (colour_byte & mask));
+                cga_memory[at] = static_cast<uint8_t>(
+                    (cga_memory[at] & static_cast<uint8_t>(~mask)) | (colour_byte & mask));
                 p = static_cast<uint16_t>(p + 1);
             }
         }

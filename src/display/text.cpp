@@ -17,8 +17,7 @@
 #include "pc/video_memory.h"
 
 const uint8_t cga_nibble_table[16] = {
-    0x00, 0x03, 0x0C, 0x0F, 0x30, 0x33, 0x3C, 0x3F,
-    0xC0, 0xC3, 0xCC, 0xCF, 0xF0, 0xF3, 0xFC, 0xFF,
+    0x00, 0x03, 0x0C, 0x0F, 0x30, 0x33, 0x3C, 0x3F, 0xC0, 0xC3, 0xCC, 0xCF, 0xF0, 0xF3, 0xFC, 0xFF,
 };
 
 namespace {
@@ -66,8 +65,8 @@ void draw_text_vga(int row, int column, const char* text, int16_t length, uint8_
     if (text == nullptr) text = EMPTY_TEXT;
     const int16_t count = resolve_length(text, length);
     const int rows = clamp_glyph_rows(glyph_rows);
-    const uint32_t start = static_cast<uint32_t>(row) * VGA_TEXT_ROW_BYTES +
-                           static_cast<uint32_t>(column) * 8u;
+    const uint32_t start =
+        static_cast<uint32_t>(row) * VGA_TEXT_ROW_BYTES + static_cast<uint32_t>(column) * 8u;
     bool ended = false;
     for (int16_t i = 0; i < count; ++i) {
         const uint8_t code = code_at(text, i, ended, 0);
@@ -90,8 +89,8 @@ void draw_text_cga(int row, int column, const char* text, int16_t length, uint8_
     if (text == nullptr) text = EMPTY_TEXT;
     const int16_t count = resolve_length(text, length);
     const int rows = clamp_glyph_rows(glyph_rows);
-    const uint32_t start = static_cast<uint32_t>(row) * CGA_TEXT_ROW_BYTES +
-                           static_cast<uint32_t>(column) * 2u;
+    const uint32_t start =
+        static_cast<uint32_t>(row) * CGA_TEXT_ROW_BYTES + static_cast<uint32_t>(column) * 2u;
     bool ended = false;
     for (int16_t i = 0; i < count; ++i) {
         const uint8_t code = code_at(text, i, ended, 0);
@@ -114,8 +113,8 @@ void draw_text_cga(int row, int column, const char* text, int16_t length, uint8_
 void draw_text_mda(int row, int column, const char* text, int16_t length, uint8_t attribute) {
     if (text == nullptr) text = EMPTY_TEXT;
     const int16_t count = resolve_length(text, length);
-    const uint32_t start = static_cast<uint32_t>(row) * MDA_ROW_BYTES +
-                           static_cast<uint32_t>(column) * 2u;
+    const uint32_t start =
+        static_cast<uint32_t>(row) * MDA_ROW_BYTES + static_cast<uint32_t>(column) * 2u;
     bool ended = false;
     for (int16_t i = 0; i < count; ++i) {
         const uint8_t code = code_at(text, i, ended, 0x20);

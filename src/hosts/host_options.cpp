@@ -60,10 +60,10 @@ bool parse_host_options(int argc, char** argv, HostOptions& options, std::string
         bool has_value = equals != std::string_view::npos;
         std::string_view value = has_value ? argument.substr(equals + 1) : std::string_view{};
 
-        bool takes_value = name == "--host" || name == "--adapter" || name == "--script" ||
-                           name == "--scale";
-        bool flag = name == "--no-mouse" || name == "--no-idle" || name == "--help" ||
-                    name == "--version";
+        bool takes_value =
+            name == "--host" || name == "--adapter" || name == "--script" || name == "--scale";
+        bool flag =
+            name == "--no-mouse" || name == "--no-idle" || name == "--help" || name == "--version";
         if (!takes_value && !flag) {
             error = "unknown option " + shown(argument) + " (try --help)";
             return false;

@@ -8,10 +8,10 @@ struct HostOptions {
     std::string adapter = "vga";  // headless: vga, cga, mda or none
     bool no_mouse = false;
     bool no_idle = false;
-    std::string script;           // headless: script file, "-" for standard input
-    int scale = 0;                // window: starting scale, 0 = fit the desktop
-    bool show_help = false;       // --help: print host_usage() and stop
-    bool show_version = false;    // --version: print the version and stop
+    std::string script;         // headless: script file, "-" for standard input
+    int scale = 0;              // window: starting scale, 0 = fit the desktop
+    bool show_help = false;     // --help: print host_usage() and stop
+    bool show_version = false;  // --version: print the version and stop
 };
 
 inline constexpr int SCALE_MAX = 16;

@@ -20,7 +20,9 @@ constexpr int NO_HOST_EXIT_STATUS = 1;
 // exit still talks to the host.
 std::unique_ptr<Host> the_host;
 
-void report(const std::string& message) { std::fprintf(stderr, "mmedit: %s\n", message.c_str()); }
+void report(const std::string& message) {
+    std::fprintf(stderr, "mmedit: %s\n", message.c_str());
+}
 
 // Without --host: a window when a display can be opened, else the terminal
 // when both standard input and output are terminals.

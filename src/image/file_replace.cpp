@@ -14,7 +14,9 @@
 
 namespace {
 
-long posix_write(int fd, const void* data, size_t size) { return ::write(fd, data, size); }
+long posix_write(int fd, const void* data, size_t size) {
+    return ::write(fd, data, size);
+}
 
 // The file a path names: a symbolic link is followed to its final target so
 // the link itself survives the rename.
@@ -31,7 +33,8 @@ std::string resolve_target(const char* path) {
             current = target;
         } else {
             const size_t slash = current.rfind('/');
-            current = (slash == std::string::npos ? std::string() : current.substr(0, slash + 1)) + target;
+            current = (slash == std::string::npos ? std::string() : current.substr(0, slash + 1)) +
+                      target;
         }
     }
     return current;
@@ -58,7 +61,8 @@ int replace_file_contents(const char* path, const uint8_t* first, size_t first_s
     const FileSystemCalls& calls = *file_system_calls;
     const std::string target = resolve_target(path);
     const size_t slash = target.rfind('/');
-    const std::string directory = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+    const std::string directory =
+        slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
     std::string temporary = directory + ".mmedit-XXXXXX";
 
     struct stat old_info;

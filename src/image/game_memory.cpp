@@ -17,11 +17,17 @@ uint16_t level_word_address(int slot, int level) {
 
 }  // namespace
 
-bool is_16k_engine() { return peek_byte(ENGINE_MARK_ADDRESS) == ENGINE_16K_MARK; }
+bool is_16k_engine() {
+    return peek_byte(ENGINE_MARK_ADDRESS) == ENGINE_16K_MARK;
+}
 
-int max_level_count() { return is_16k_engine() ? LEVELS_16K : LEVELS_48K; }
+int max_level_count() {
+    return is_16k_engine() ? LEVELS_16K : LEVELS_48K;
+}
 
-int level_count() { return is_16k_engine() ? LEVELS_16K : peek_byte(LEVEL_COUNT_ADDRESS); }
+int level_count() {
+    return is_16k_engine() ? LEVELS_16K : peek_byte(LEVEL_COUNT_ADDRESS);
+}
 
 void set_last_level(int count) {
     if (is_16k_engine()) return;
@@ -41,7 +47,9 @@ void from_screen_offset(int16_t offset, int16_t* row, int16_t* column) {
     *column = static_cast<int16_t>(within_third % CHARACTER_ROW);
 }
 
-uint16_t get_level_word(int slot, int level) { return peek_word(level_word_address(slot, level)); }
+uint16_t get_level_word(int slot, int level) {
+    return peek_word(level_word_address(slot, level));
+}
 
 void set_level_word(int slot, int level, uint16_t value) {
     poke_word(level_word_address(slot, level), value);
@@ -60,7 +68,9 @@ uint16_t level_map_address(int level) {
     return static_cast<uint16_t>(MAPS_48K + MAP_SIZE * level);
 }
 
-uint16_t tile_graphics_address() { return peek_word(TILE_POINTER_ADDRESS); }
+uint16_t tile_graphics_address() {
+    return peek_word(TILE_POINTER_ADDRESS);
+}
 
 void write_cell(int level, int column, int row, int cell_type) {
     poke_byte(static_cast<uint16_t>(level_map_address(level) + MAP_COLUMNS * row + column),

@@ -61,7 +61,8 @@ int load_snapshot() {
     if (!read_failed && regular) {
         uint8_t block[4096];
         size_t n;
-        while ((n = std::fread(block, 1, sizeof block, file)) > 0) surplus.insert(surplus.end(), block, block + n);
+        while ((n = std::fread(block, 1, sizeof block, file)) > 0)
+            surplus.insert(surplus.end(), block, block + n);
         read_failed = std::ferror(file) != 0;
     }
     std::fclose(file);
@@ -76,4 +77,6 @@ int save_snapshot() {
                                  snapshot_surplus.data(), snapshot_surplus.size());
 }
 
-uint32_t snapshot_surplus_size() { return static_cast<uint32_t>(snapshot_surplus.size()); }
+uint32_t snapshot_surplus_size() {
+    return static_cast<uint32_t>(snapshot_surplus.size());
+}

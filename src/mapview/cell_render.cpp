@@ -89,9 +89,15 @@ void draw_cell_vga(int row, int column, int index, int highlight, uint16_t graph
     uint8_t ink = 11;
     uint8_t paper = 15;
     switch (kind) {
-    case CLASS_MORRIS: ink = 1; break;
-    case CLASS_KEEPER: ink = 5; break;
-    case CLASS_BELL: ink = 4; break;
+    case CLASS_MORRIS:
+        ink = 1;
+        break;
+    case CLASS_KEEPER:
+        ink = 5;
+        break;
+    case CLASS_BELL:
+        ink = 4;
+        break;
     case CLASS_TILE:
         if (index == 2) {
             ink = 10;
@@ -107,8 +113,8 @@ void draw_cell_vga(int row, int column, int index, int highlight, uint16_t graph
         paper = static_cast<uint8_t>(~paper & 15);
     }
 
-    const uint32_t top = static_cast<uint32_t>(row) * 2560u + static_cast<uint32_t>(column) * 8u +
-                         2560u;
+    const uint32_t top =
+        static_cast<uint32_t>(row) * 2560u + static_cast<uint32_t>(column) * 8u + 2560u;
     const uint16_t source = block_address(graphics_address, index);
     const uint64_t ink_bytes = ink * REPEAT_BYTE;
     const uint64_t paper_bytes = paper * REPEAT_BYTE;
@@ -142,8 +148,8 @@ void draw_cell_cga(int row, int column, int index, int highlight, uint16_t graph
         paper = highlight ? 0x22 : 0xEE;
     }
 
-    const uint32_t first = static_cast<uint32_t>(row) * 320u + static_cast<uint32_t>(column) * 2u +
-                           320u;
+    const uint32_t first =
+        static_cast<uint32_t>(row) * 320u + static_cast<uint32_t>(column) * 2u + 320u;
     const uint16_t source = block_address(graphics_address, index);
     uint16_t d = 0;  // offset of the current pixel row's line from the first
     for (uint32_t i = 0; i < 8; ++i) {
@@ -166,9 +172,15 @@ void draw_cell_mda(int row, int column, int index, int highlight, uint16_t graph
     const uint8_t attribute = highlight ? 0x07 : 0x70;
     char label[2];
     switch (classify(graphics_address)) {
-    case CLASS_BELL: label[0] = label[1] = 'B'; break;
-    case CLASS_KEEPER: label[0] = label[1] = 'K'; break;
-    case CLASS_MORRIS: label[0] = label[1] = 'M'; break;
+    case CLASS_BELL:
+        label[0] = label[1] = 'B';
+        break;
+    case CLASS_KEEPER:
+        label[0] = label[1] = 'K';
+        break;
+    case CLASS_MORRIS:
+        label[0] = label[1] = 'M';
+        break;
     case CLASS_TILE:
         if (index >= 0 && index < LABELLED_TYPES) {
             label[0] = cell_type_labels[index][0];
@@ -178,7 +190,8 @@ void draw_cell_mda(int row, int column, int index, int highlight, uint16_t graph
         }
         break;
     }
-    const uint32_t at = static_cast<uint32_t>(row) * 160u + static_cast<uint32_t>(column) * 4u + 160u;
+    const uint32_t at =
+        static_cast<uint32_t>(row) * 160u + static_cast<uint32_t>(column) * 4u + 160u;
     mda_memory[static_cast<uint16_t>(at)] = static_cast<uint8_t>(label[0]);
     mda_memory[static_cast<uint16_t>(at + 1u)] = attribute;
     mda_memory[static_cast<uint16_t>(at + 2u)] = static_cast<uint8_t>(label[1]);
@@ -190,10 +203,17 @@ namespace {
 // The renderer of the mode in force; nothing for a mode other than 0, 1, 2.
 void draw_block(int row, int column, int index, int highlight, uint16_t graphics_address) {
     switch (DisplayMode) {
-    case MODE_VGA: draw_cell_vga(row, column, index, highlight, graphics_address); break;
-    case MODE_CGA: draw_cell_cga(row, column, index, highlight, graphics_address); break;
-    case MODE_MDA: draw_cell_mda(row, column, index, highlight, graphics_address); break;
-    default: break;
+    case MODE_VGA:
+        draw_cell_vga(row, column, index, highlight, graphics_address);
+        break;
+    case MODE_CGA:
+        draw_cell_cga(row, column, index, highlight, graphics_address);
+        break;
+    case MODE_MDA:
+        draw_cell_mda(row, column, index, highlight, graphics_address);
+        break;
+    default:
+        break;
     }
 }
 

@@ -142,10 +142,17 @@ void draw_background_mda() {
 
 void draw_background() {
     switch (DisplayMode) {
-    case MODE_VGA: draw_background_vga(); break;
-    case MODE_CGA: draw_background_cga(); break;
-    case MODE_MDA: draw_background_mda(); break;
-    default: break;
+    case MODE_VGA:
+        draw_background_vga();
+        break;
+    case MODE_CGA:
+        draw_background_cga();
+        break;
+    case MODE_MDA:
+        draw_background_mda();
+        break;
+    default:
+        break;
     }
 }
 
@@ -184,8 +191,7 @@ void draw_status_line() {
                   static_cast<int>(level), static_cast<int>(cursor_row),
                   static_cast<int>(cursor_col),
                   static_cast<unsigned>(static_cast<uint16_t>(cell_type)),
-                  level == level_count() - 1 ? "LAST" : "    ",
-                  is_16k_engine() ? "MM16" : "MM48");
+                  level == level_count() - 1 ? "LAST" : "    ", is_16k_engine() ? "MM16" : "MM48");
     const size_t length = std::strlen(formatted);
     std::memcpy(status_line_text, formatted,
                 length < static_cast<size_t>(STATUS_COLUMNS) ? length : STATUS_COLUMNS);

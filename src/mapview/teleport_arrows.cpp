@@ -12,8 +12,8 @@
 
 namespace {
 
-constexpr uint8_t VGA_ARROW_HIGHLIGHT = 12;  // bright red
-constexpr uint8_t VGA_ARROW_NORMAL = 4;      // red
+constexpr uint8_t VGA_ARROW_HIGHLIGHT = 12;    // bright red
+constexpr uint8_t VGA_ARROW_NORMAL = 4;        // red
 constexpr uint8_t CGA_ARROW_HIGHLIGHT = 0xAA;  // magenta
 constexpr uint8_t CGA_ARROW_NORMAL = 0x00;     // black
 constexpr uint8_t MDA_ARROW_HIGHLIGHT = 0x0F;
@@ -51,10 +51,17 @@ void fill_cga(int x, int y, int width, int height, uint8_t pattern) {
 
 void draw_arrow(int from_row, int from_column, int to_row, int to_column, int highlight) {
     switch (DisplayMode) {
-    case MODE_VGA: draw_arrow_vga(from_row, from_column, to_row, to_column, highlight); break;
-    case MODE_CGA: draw_arrow_cga(from_row, from_column, to_row, to_column, highlight); break;
-    case MODE_MDA: draw_arrow_mda(from_row, from_column, to_row, to_column, highlight); break;
-    default: break;
+    case MODE_VGA:
+        draw_arrow_vga(from_row, from_column, to_row, to_column, highlight);
+        break;
+    case MODE_CGA:
+        draw_arrow_cga(from_row, from_column, to_row, to_column, highlight);
+        break;
+    case MODE_MDA:
+        draw_arrow_mda(from_row, from_column, to_row, to_column, highlight);
+        break;
+    default:
+        break;
     }
 }
 
@@ -113,7 +120,8 @@ void draw_arrow_cga(int from_row, int from_column, int to_row, int to_column, in
     const int x1 = 8 * to_column + xo;
 
     if (y0 != y1) fill_cga(x0, y0 < y1 ? y0 : y1, 1, std::abs(y1 - y0) + 1, pattern);
-    if (from_column != to_column) fill_cga(x0 < x1 ? x0 : x1, y1, std::abs(x1 - x0) + 1, 1, pattern);
+    if (from_column != to_column)
+        fill_cga(x0 < x1 ? x0 : x1, y1, std::abs(x1 - x0) + 1, 1, pattern);
     fill_cga(x0 - 1, y0 - 1, 3, 3, pattern);
 
     if (from_row == to_row && from_column == to_column) return;
@@ -148,7 +156,8 @@ void draw_arrow_mda(int from_row, int from_column, int to_row, int to_column, in
     const int r1 = to_row + 1;
 
     const int row_step = going_up ? -1 : 1;
-    for (int r = from_row; r != to_row; r += row_step) put_char_mda(r + 1, c0, CHAR_VERTICAL, attribute);
+    for (int r = from_row; r != to_row; r += row_step)
+        put_char_mda(r + 1, c0, CHAR_VERTICAL, attribute);
 
     if (from_column != to_column) {
         uint8_t corner;

@@ -75,16 +75,28 @@ int edit_displacement() {
         int16_t dy = 0;
         int16_t dx = 0;
         switch (key) {
-        case KEY_UP: case 'Q': case 'q':
+        case KEY_UP:
+        case 'Q':
+        case 'q':
             dy = -1;
             break;
-        case KEY_DOWN: case 'A': case 'a': case 'Z': case 'z':
+        case KEY_DOWN:
+        case 'A':
+        case 'a':
+        case 'Z':
+        case 'z':
             dy = 1;
             break;
-        case KEY_LEFT: case 'I': case 'i': case 'O': case 'o':
+        case KEY_LEFT:
+        case 'I':
+        case 'i':
+        case 'O':
+        case 'o':
             dx = -1;
             break;
-        case KEY_RIGHT: case 'P': case 'p':
+        case KEY_RIGHT:
+        case 'P':
+        case 'p':
             dx = 1;
             break;
         case KEY_MOUSE:
@@ -104,7 +116,11 @@ int edit_displacement() {
             save_screen();
             redraw(displacement, ref, &sign);
             continue;
-        case KEY_ENTER: case 13: case KEY_ESC: case 'D': case 'd':
+        case KEY_ENTER:
+        case 13:
+        case KEY_ESC:
+        case 'D':
+        case 'd':
             restore_screen();
             set_level_word(SLOT_DISPLACEMENT, level, uint16_t(displacement));
             return displacement != saved_displacement ? 1 : 0;

@@ -29,10 +29,10 @@ void fill_text(SegmentMemory& memory, uint32_t bytes) {
 // of 24 hues at falling brightness and saturation: what a VGA BIOS loads on
 // a 256-colour mode set.
 void load_default_dac() {
-    static const uint8_t EGA[16][3] = {
-        {0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},  {42, 0, 0},   {42, 0, 42},
-        {42, 21, 0},  {42, 42, 42}, {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},
-        {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63}};
+    static const uint8_t EGA[16][3] = {{0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},
+                                       {42, 0, 0},   {42, 0, 42},  {42, 21, 0},  {42, 42, 42},
+                                       {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},
+                                       {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63}};
     static const uint8_t GREYS[16] = {0, 5, 8, 11, 14, 17, 20, 24, 28, 32, 36, 40, 45, 50, 56, 63};
     // Per ring: five steps from the low to the high component.
     static const uint8_t RAMPS[9][5] = {
@@ -117,12 +117,19 @@ void reset_adapter_for_mode(uint8_t bios_mode) {
 
 void bios_video_service(Registers& regs) {
     switch (regs.ax.h()) {
-    case FN_SET_MODE: set_mode(regs); break;
-    case FN_READ_MODE: read_mode(regs); break;
-    case FN_CGA_PALETTE: cga_palette(regs); break;
+    case FN_SET_MODE:
+        set_mode(regs);
+        break;
+    case FN_READ_MODE:
+        read_mode(regs);
+        break;
+    case FN_CGA_PALETTE:
+        cga_palette(regs);
+        break;
     case FN_DAC:
         if (regs.ax.l() == SUB_LOAD_DAC_BLOCK) load_dac_block(regs);
         break;
-    default: break;
+    default:
+        break;
     }
 }

@@ -11,7 +11,9 @@
 // control characters), 0xFF as a no-break space.
 extern const char32_t CP437_UNICODE[256];
 
-inline char32_t cp437_to_unicode(uint8_t code) { return CP437_UNICODE[code]; }
+inline char32_t cp437_to_unicode(uint8_t code) {
+    return CP437_UNICODE[code];
+}
 
 // The code that shows `character`, for keyboard text. Only codes 0x20-0x7E
 // and 0x80-0xFF are offered: the symbols of 0x01-0x1F and 0x7F share their

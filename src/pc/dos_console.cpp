@@ -17,7 +17,8 @@ constexpr uint8_t CTRL_C = 3;
 void end_on_break() {
     if (machine.break_pending || (!machine.console.empty() && machine.console.front() == CTRL_C)) {
         machine.break_pending = false;
-        if (!machine.console.empty() && machine.console.front() == CTRL_C) machine.console.pop_front();
+        if (!machine.console.empty() && machine.console.front() == CTRL_C)
+            machine.console.pop_front();
         std::exit(BREAK_EXIT_STATUS);
     }
 }
@@ -45,8 +46,13 @@ void input_status(Registers& regs) {
 
 void dos_service(Registers& regs) {
     switch (regs.ax.h()) {
-    case FN_READ_NO_ECHO: read_no_echo(regs); break;
-    case FN_INPUT_STATUS: input_status(regs); break;
-    default: break;
+    case FN_READ_NO_ECHO:
+        read_no_echo(regs);
+        break;
+    case FN_INPUT_STATUS:
+        input_status(regs);
+        break;
+    default:
+        break;
     }
 }

@@ -27,20 +27,26 @@ void power_on(Host* host) {
     mda_memory.fill(0);
     vector_table.fill(0);
     if (host) {
-        if (host->provides_mouse()) set_interrupt_vector(INT_MOUSE, MOUSE_DRIVER_SEGMENT, HANDLER_OFFSET);
-        if (host->provides_idle()) set_interrupt_vector(INT_MULTIPLEX, MULTIPLEX_SEGMENT, HANDLER_OFFSET);
+        if (host->provides_mouse())
+            set_interrupt_vector(INT_MOUSE, MOUSE_DRIVER_SEGMENT, HANDLER_OFFSET);
+        if (host->provides_idle())
+            set_interrupt_vector(INT_MULTIPLEX, MULTIPLEX_SEGMENT, HANDLER_OFFSET);
         machine.video.mode = host->power_on_mode();
         reset_adapter_for_mode(machine.video.mode);
     }
 }
 
-void push_console_byte(uint8_t byte) { machine.console.push_back(byte); }
+void push_console_byte(uint8_t byte) {
+    machine.console.push_back(byte);
+}
 
 void push_console_bytes(const uint8_t* bytes, int count) {
     for (int i = 0; i < count; ++i) machine.console.push_back(bytes[i]);
 }
 
-void signal_break() { machine.break_pending = true; }
+void signal_break() {
+    machine.break_pending = true;
+}
 
 void push_pointer_sample(const PointerSample& sample) {
     machine.mouse.pending.push_back(sample);
@@ -50,5 +56,9 @@ bool input_pending() {
     return !machine.console.empty() || machine.break_pending || !machine.mouse.pending.empty();
 }
 
-uint16_t pointer_limit_x() { return machine.video.mode == BIOS_MODE_MDA_TEXT ? 79 : 639; }
-uint16_t pointer_limit_y() { return machine.video.mode == BIOS_MODE_MDA_TEXT ? 24 : 199; }
+uint16_t pointer_limit_x() {
+    return machine.video.mode == BIOS_MODE_MDA_TEXT ? 79 : 639;
+}
+uint16_t pointer_limit_y() {
+    return machine.video.mode == BIOS_MODE_MDA_TEXT ? 24 : 199;
+}

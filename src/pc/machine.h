@@ -27,13 +27,13 @@ struct PointerSample {
 struct VideoAdapter {
     uint8_t mode = BIOS_MODE_TEXT_COLOUR;
     DacRegister dac[256] = {};
-    uint8_t cga_colour_set = 1;   // INT 10h 0Bh BH=1
-    uint8_t cga_background = 0;   // INT 10h 0Bh BH=0
+    uint8_t cga_colour_set = 1;  // INT 10h 0Bh BH=1
+    uint8_t cga_background = 0;  // INT 10h 0Bh BH=0
 };
 
 struct MouseDriver {
-    int show_count = -1;          // pointer visible while >= 0
-    PointerSample current;        // what the last read reported
+    int show_count = -1;    // pointer visible while >= 0
+    PointerSample current;  // what the last read reported
     std::deque<PointerSample> pending;
 };
 

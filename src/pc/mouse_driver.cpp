@@ -54,10 +54,19 @@ void status(Registers& regs) {
 void mouse_driver_service(Registers& regs) {
     if (!machine.host || !machine.host->provides_mouse()) return;  // no driver: AX stays as called
     switch (regs.ax.x) {
-    case FN_RESET: reset(regs); break;
-    case FN_SHOW: show(); break;
-    case FN_HIDE: hide(); break;
-    case FN_STATUS: status(regs); break;
-    default: break;
+    case FN_RESET:
+        reset(regs);
+        break;
+    case FN_SHOW:
+        show();
+        break;
+    case FN_HIDE:
+        hide();
+        break;
+    case FN_STATUS:
+        status(regs);
+        break;
+    default:
+        break;
     }
 }

@@ -41,8 +41,8 @@ void render_cga(const ScreenSource& source, ScreenPicture& picture) {
             uint8_t shift = static_cast<uint8_t>(6 - 2 * (x % 4));
             uint8_t pixel = static_cast<uint8_t>(((*source.cga)[offset] >> shift) & 3);
             put_double(picture, x, y,
-                       cga_pixel_colour(source.video->cga_colour_set,
-                                        source.video->cga_background, pixel));
+                       cga_pixel_colour(source.video->cga_colour_set, source.video->cga_background,
+                                        pixel));
         }
     }
 }
@@ -72,8 +72,8 @@ void render_monochrome_text(const ScreenSource& source, ScreenPicture& picture) 
             } else if (look.reverse) {
                 draw_cell(source, picture, row, column, code, MONO_DARK, MONO_NORMAL, false);
             } else {
-                draw_cell(source, picture, row, column, code, look.bright ? MONO_BRIGHT : MONO_NORMAL,
-                          MONO_DARK, look.underline);
+                draw_cell(source, picture, row, column, code,
+                          look.bright ? MONO_BRIGHT : MONO_NORMAL, MONO_DARK, look.underline);
             }
         }
     }

@@ -7,10 +7,14 @@ std::array<uint8_t, VECTOR_TABLE_BYTES> vector_table{};
 
 SegmentMemory* segment_memory(uint16_t segment) {
     switch (segment) {
-    case VGA_SEGMENT: return &vga_memory;
-    case CGA_SEGMENT: return &cga_memory;
-    case MDA_SEGMENT: return &mda_memory;
-    default: return nullptr;
+    case VGA_SEGMENT:
+        return &vga_memory;
+    case CGA_SEGMENT:
+        return &cga_memory;
+    case MDA_SEGMENT:
+        return &mda_memory;
+    default:
+        return nullptr;
     }
 }
 

@@ -172,121 +172,128 @@ void run_command_loop() {
     for (;;) {
         const KeyCode key = read_command_key();
         switch (key) {
-            case KEY_RIGHT:
-            case 'P':
-            case 'p':
-                if (cursor_col < LAST_COLUMN) move_cursor(0, 1);
-                break;
-            case KEY_LEFT:
-            case 'O':
-            case 'o':
-            case 'I':
-            case 'i':
-                if (cursor_col > 0) move_cursor(0, -1);
-                break;
-            case KEY_UP:
-            case 'Q':
-            case 'q':
-                if (cursor_row > 0) move_cursor(-1, 0);
-                break;
-            case KEY_DOWN:
-            case 'A':
-            case 'a':
-            case 'Z':
-            case 'z':
-                if (cursor_row < LAST_ROW) move_cursor(1, 0);
-                break;
+        case KEY_RIGHT:
+        case 'P':
+        case 'p':
+            if (cursor_col < LAST_COLUMN) move_cursor(0, 1);
+            break;
+        case KEY_LEFT:
+        case 'O':
+        case 'o':
+        case 'I':
+        case 'i':
+            if (cursor_col > 0) move_cursor(0, -1);
+            break;
+        case KEY_UP:
+        case 'Q':
+        case 'q':
+            if (cursor_row > 0) move_cursor(-1, 0);
+            break;
+        case KEY_DOWN:
+        case 'A':
+        case 'a':
+        case 'Z':
+        case 'z':
+            if (cursor_row < LAST_ROW) move_cursor(1, 0);
+            break;
 
-            case KEY_DRAW:
-                draw_cell_at_cursor();
-                break;
+        case KEY_DRAW:
+            draw_cell_at_cursor();
+            break;
 
-            case '0': case '1': case '2': case '3': case '4':
-            case '5': case '6': case '7': case '8': case '9':
-                cell_type = static_cast<int16_t>(key - '0');
-                draw_cell_panel();
-                break;
-            case 'T':
-            case 't':
-                cell_type = cell_type == cell_type_count - 1
-                                ? static_cast<int16_t>(0)
-                                : static_cast<int16_t>(cell_type + 1);
-                draw_cell_panel();
-                break;
-            case 'Y':
-            case 'y':
-                cell_type = cell_type == 0 ? static_cast<int16_t>(cell_type_count - 1)
-                                           : static_cast<int16_t>(cell_type - 1);
-                draw_cell_panel();
-                break;
+        case '0':
+        case '1':
+        case '2':
+        case '3':
+        case '4':
+        case '5':
+        case '6':
+        case '7':
+        case '8':
+        case '9':
+            cell_type = static_cast<int16_t>(key - '0');
+            draw_cell_panel();
+            break;
+        case 'T':
+        case 't':
+            cell_type = cell_type == cell_type_count - 1 ? static_cast<int16_t>(0)
+                                                         : static_cast<int16_t>(cell_type + 1);
+            draw_cell_panel();
+            break;
+        case 'Y':
+        case 'y':
+            cell_type = cell_type == 0 ? static_cast<int16_t>(cell_type_count - 1)
+                                       : static_cast<int16_t>(cell_type - 1);
+            draw_cell_panel();
+            break;
 
-            case KEY_NEXT_LEVEL:
-            case '+':
-                if (level + 1 < max_level_count()) change_level(1);
-                break;
-            case KEY_PREVIOUS_LEVEL:
-            case '-':
-                if (level > 0) change_level(-1);
-                break;
+        case KEY_NEXT_LEVEL:
+        case '+':
+            if (level + 1 < max_level_count()) change_level(1);
+            break;
+        case KEY_PREVIOUS_LEVEL:
+        case '-':
+            if (level > 0) change_level(-1);
+            break;
 
-            case 'H':
-            case 'h':
-                place_sprite(SLOT_MORRIS);
-                break;
-            case 'B':
-            case 'b':
-                place_sprite(SLOT_BELL);
-                break;
-            case 'K':
-            case 'k':
-                place_sprite(SLOT_KEEPER);
-                break;
+        case 'H':
+        case 'h':
+            place_sprite(SLOT_MORRIS);
+            break;
+        case 'B':
+        case 'b':
+            place_sprite(SLOT_BELL);
+            break;
+        case 'K':
+        case 'k':
+            place_sprite(SLOT_KEEPER);
+            break;
 
-            case 'L':
-            case 'l':
-                // Also on the 16K engine, where the level count is fixed and
-                // the image does not change.
-                set_last_level(level + 1);
-                show_cursor();
-                changed = 1;
-                break;
+        case 'L':
+        case 'l':
+            // Also on the 16K engine, where the level count is fixed and
+            // the image does not change.
+            set_last_level(level + 1);
+            show_cursor();
+            changed = 1;
+            break;
 
-            case 'U':
-            case 'u':
-                command_upgrade_engine();
-                break;
-            case 'D':
-            case 'd':
-                command_edit_displacement();
-                break;
-            case KEY_EDIT_TILE:
-                command_edit_tile();
-                break;
-            case '*':
-                command_edit_title();
-                break;
+        case 'U':
+        case 'u':
+            command_upgrade_engine();
+            break;
+        case 'D':
+        case 'd':
+            command_edit_displacement();
+            break;
+        case KEY_EDIT_TILE:
+            command_edit_tile();
+            break;
+        case '*':
+            command_edit_title();
+            break;
 
-            case KEY_HELP:
-                show_help();
-                break;
-            case KEY_SAVE:
-                save_and_report();
-                break;
-            case KEY_REVERT:
-                revert_to_file();
-                break;
-            case KEY_ESC:
-            case KEY_QUIT:
-                if (!changed) return;
-                if (confirm("Quit the editor\nChanges since last save will be lost.")) return;
-                break;
+        case KEY_HELP:
+            show_help();
+            break;
+        case KEY_SAVE:
+            save_and_report();
+            break;
+        case KEY_REVERT:
+            revert_to_file();
+            break;
+        case KEY_ESC:
+        case KEY_QUIT:
+            if (!changed) return;
+            if (confirm("Quit the editor\nChanges since last save will be lost.")) return;
+            break;
 
-            case KEY_MOUSE:
-                handle_click();
-                break;
+        case KEY_MOUSE:
+            handle_click();
+            break;
 
-            default:
-                break;
+        default:
+            break;
         }
     }
 }

@@ -25,10 +25,20 @@ void scan_command_line(int argc, char** argv) {
             continue;
         }
         switch (argument[1]) {
-        case 'V': case 'v': DisplayMode = MODE_VGA; break;
-        case 'C': case 'c': DisplayMode = MODE_CGA; break;
-        case 'M': case 'm': DisplayMode = MODE_MDA; break;
-        default: break;
+        case 'V':
+        case 'v':
+            DisplayMode = MODE_VGA;
+            break;
+        case 'C':
+        case 'c':
+            DisplayMode = MODE_CGA;
+            break;
+        case 'M':
+        case 'm':
+            DisplayMode = MODE_MDA;
+            break;
+        default:
+            break;
         }
     }
 }
@@ -38,20 +48,33 @@ void scan_command_line(int argc, char** argv) {
 void select_display_mode() {
     switch (DisplayMode) {
     case MODE_AUTO:
-        if (enter_vga_mode()) DisplayMode = MODE_VGA;
-        else if (enter_cga_mode()) DisplayMode = MODE_CGA;
-        else if (enter_mda_mode()) DisplayMode = MODE_MDA;
+        if (enter_vga_mode())
+            DisplayMode = MODE_VGA;
+        else if (enter_cga_mode())
+            DisplayMode = MODE_CGA;
+        else if (enter_mda_mode())
+            DisplayMode = MODE_MDA;
         break;
-    case MODE_VGA: if (!enter_vga_mode()) DisplayMode = MODE_AUTO; break;
-    case MODE_CGA: if (!enter_cga_mode()) DisplayMode = MODE_AUTO; break;
-    case MODE_MDA: if (!enter_mda_mode()) DisplayMode = MODE_AUTO; break;
-    default: DisplayMode = MODE_AUTO; break;
+    case MODE_VGA:
+        if (!enter_vga_mode()) DisplayMode = MODE_AUTO;
+        break;
+    case MODE_CGA:
+        if (!enter_cga_mode()) DisplayMode = MODE_AUTO;
+        break;
+    case MODE_MDA:
+        if (!enter_mda_mode()) DisplayMode = MODE_AUTO;
+        break;
+    default:
+        DisplayMode = MODE_AUTO;
+        break;
     }
 }
 
 }  // namespace
 
-void restore_video_at_exit() { set_video_mode(static_cast<uint8_t>(saved_video_mode)); }
+void restore_video_at_exit() {
+    set_video_mode(static_cast<uint8_t>(saved_video_mode));
+}
 
 int mmedit_main(int argc, char** argv) {
     scan_command_line(argc, argv);

@@ -110,16 +110,28 @@ int16_t edit_tile() {
     for (;;) {
         const KeyCode key = read_command_key();
         switch (key) {
-        case KEY_RIGHT: case 'P': case 'p':
+        case KEY_RIGHT:
+        case 'P':
+        case 'p':
             if (tile_column < TILE_SIZE - 1) move_cursor(tile_row, int16_t(tile_column + 1));
             break;
-        case KEY_UP: case 'Q': case 'q':
+        case KEY_UP:
+        case 'Q':
+        case 'q':
             if (tile_row > 0) move_cursor(int16_t(tile_row - 1), tile_column);
             break;
-        case KEY_LEFT: case 'I': case 'i': case 'O': case 'o':
+        case KEY_LEFT:
+        case 'I':
+        case 'i':
+        case 'O':
+        case 'o':
             if (tile_column > 0) move_cursor(tile_row, int16_t(tile_column - 1));
             break;
-        case KEY_DOWN: case 'A': case 'a': case 'Z': case 'z':
+        case KEY_DOWN:
+        case 'A':
+        case 'a':
+        case 'Z':
+        case 'z':
             if (tile_row < TILE_SIZE - 1) move_cursor(int16_t(tile_row + 1), tile_column);
             break;
         case ' ':
@@ -136,7 +148,10 @@ int16_t edit_tile() {
                 wait_pointer_release();
             }
             break;
-        case KEY_ENTER: case 13: case 17: case KEY_ESC: {
+        case KEY_ENTER:
+        case 13:
+        case 17:
+        case KEY_ESC: {
             bool differs = false;
             for (int i = 0; i < TILE_SIZE; ++i) {
                 if (peek_byte(uint16_t(tile + i)) != entry[i]) differs = true;

@@ -131,22 +131,36 @@ int16_t edit_title() {
     for (;;) {
         const KeyCode key = read_command_key();
         switch (key) {
-        case KEY_RIGHT: case 'P': case 'p':
+        case KEY_RIGHT:
+        case 'P':
+        case 'p':
             if (title_column < TITLE_COLUMNS - 1) move_cursor(title_row, int16_t(title_column + 1));
             break;
-        case KEY_UP: case 'Q': case 'q':
+        case KEY_UP:
+        case 'Q':
+        case 'q':
             if (title_row > 0) {
-                move_cursor(title_row == GAP_LAST + 1 ? int16_t(GAP_FIRST - 1) : int16_t(title_row - 1),
-                            title_column);
+                move_cursor(
+                    title_row == GAP_LAST + 1 ? int16_t(GAP_FIRST - 1) : int16_t(title_row - 1),
+                    title_column);
             }
             break;
-        case KEY_LEFT: case 'I': case 'i': case 'O': case 'o':
+        case KEY_LEFT:
+        case 'I':
+        case 'i':
+        case 'O':
+        case 'o':
             if (title_column > 0) move_cursor(title_row, int16_t(title_column - 1));
             break;
-        case KEY_DOWN: case 'A': case 'a': case 'Z': case 'z':
+        case KEY_DOWN:
+        case 'A':
+        case 'a':
+        case 'Z':
+        case 'z':
             if (title_row < EDITOR_ROWS - 1) {
-                move_cursor(title_row == GAP_FIRST - 1 ? int16_t(GAP_LAST + 1) : int16_t(title_row + 1),
-                            title_column);
+                move_cursor(
+                    title_row == GAP_FIRST - 1 ? int16_t(GAP_LAST + 1) : int16_t(title_row + 1),
+                    title_column);
             }
             break;
         case ' ':
@@ -166,7 +180,10 @@ int16_t edit_title() {
             }
             break;
         }
-        case KEY_ENTER: case 13: case 17: case KEY_ESC: {
+        case KEY_ENTER:
+        case 13:
+        case 17:
+        case KEY_ESC: {
             bool differs = false;
             for (uint16_t i = 0; i < TITLE_BITMAP_SIZE; ++i) {
                 if (peek_byte(uint16_t(TITLE_BITMAP_ADDRESS + i)) != entry[i]) differs = true;

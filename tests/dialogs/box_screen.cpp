@@ -49,8 +49,8 @@ void draw_graphics_box(std::vector<uint8_t>& screen, const BoxGeometry& box,
                 const uint8_t bits = font8x8[c * 8 + j];
                 for (int k = 0; k < 8; ++k) {
                     const bool ink = (bits >> (7 - k)) & 1;
-                    set_pixel(screen, (line.column + static_cast<int>(i)) * 8 + k,
-                              line.row * 8 + j, !ink);
+                    set_pixel(screen, (line.column + static_cast<int>(i)) * 8 + k, line.row * 8 + j,
+                              !ink);
                 }
             }
         }
@@ -64,9 +64,12 @@ void draw_text_box(std::vector<uint8_t>& screen, const BoxGeometry& box,
     for (int r = r0; r <= r1; ++r) {
         for (int c = c0; c <= c1; ++c) {
             uint8_t ch = ' ';
-            if (r == r0) ch = c == c0 ? 0xC9 : c == c1 ? 0xBB : 0xCD;
-            else if (r == r1) ch = c == c0 ? 0xC8 : c == c1 ? 0xBC : 0xCD;
-            else if (c == c0 || c == c1) ch = 0xBA;
+            if (r == r0)
+                ch = c == c0 ? 0xC9 : c == c1 ? 0xBB : 0xCD;
+            else if (r == r1)
+                ch = c == c0 ? 0xC8 : c == c1 ? 0xBC : 0xCD;
+            else if (c == c0 || c == c1)
+                ch = 0xBA;
             set_cell(screen, r, c, ch);
         }
     }
@@ -94,12 +97,13 @@ void fill_screen_with_pattern(uint32_t seed) {
     }
 }
 
-std::vector<uint8_t> expected_box_screen(const std::vector<uint8_t>& before,
-                                         const BoxGeometry& box,
+std::vector<uint8_t> expected_box_screen(const std::vector<uint8_t>& before, const BoxGeometry& box,
                                          const std::vector<BoxLine>& lines) {
     std::vector<uint8_t> screen = before;
-    if (DisplayMode == MODE_MDA) draw_text_box(screen, box, lines);
-    else draw_graphics_box(screen, box, lines);
+    if (DisplayMode == MODE_MDA)
+        draw_text_box(screen, box, lines);
+    else
+        draw_graphics_box(screen, box, lines);
     return screen;
 }
 

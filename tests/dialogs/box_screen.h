@@ -30,8 +30,7 @@ std::vector<uint8_t> current_screen();
 void fill_screen_with_pattern(uint32_t seed);
 
 // `before` with the box and its lines drawn over it, in the mode in force.
-std::vector<uint8_t> expected_box_screen(const std::vector<uint8_t>& before,
-                                         const BoxGeometry& box,
+std::vector<uint8_t> expected_box_screen(const std::vector<uint8_t>& before, const BoxGeometry& box,
                                          const std::vector<BoxLine>& lines);
 
 // Empty when the two are equal; otherwise the first differing offset with its

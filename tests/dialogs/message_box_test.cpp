@@ -42,19 +42,24 @@ const std::vector<DialogCase>& dialog_cases() {
     static const std::vector<DialogCase> cases = {
         {"help", [] { show_help(); }, {2, 2, 36, 21}, help_lines()},
         {"revert",
-         [] { confirm("Do you want to revert?\nAll changes since the last save\nwill be lost.\n"); },
+         [] {
+             confirm("Do you want to revert?\nAll changes since the last save\nwill be lost.\n");
+         },
          {3, 8, 33, 8},
          {{9, 9, 29, "Do you want to revert?"},
           {10, 4, 24, "All changes since the last save"},
           {11, 13, 33, "will be lost."},
           {14, 10, 30, "Are you sure (Y/N)?"}}},
-        {"quit", [] { confirm("Quit the editor\nChanges since last save will be lost."); },
+        {"quit",
+         [] { confirm("Quit the editor\nChanges since last save will be lost."); },
          {0, 9, 39, 6},
          {{10, 12, 32, "Quit the editor"},
           {11, 1, 21, "Changes since last save will be lost."},
           {13, 10, 30, "Are you sure (Y/N)?"}}},
         {"saved", [] { notify("Saved."); }, {16, 11, 8, 3}, {{12, 17, 37, "Saved."}}},
-        {"tile question", [] { ask_yes_no("Save changes to tile"); }, {5, 11, 29, 3},
+        {"tile question",
+         [] { ask_yes_no("Save changes to tile"); },
+         {5, 11, 29, 3},
          {{12, 6, 26, "Save changes to tile (Y/N)?"}}},
     };
     return cases;
@@ -104,8 +109,9 @@ TEST(MessageBox, OverlongLinesAndTooManyLinesAreCutToTheScreen) {
         for (const std::string* message : {&at_limit, &beyond}) {
             SCOPED_TRACE(mode_name(mode) + (message == &at_limit ? ", at the limits" : ", beyond"));
             enter(mode);
-            SegmentMemory& memory =
-                mode == MODE_VGA ? vga_memory : mode == MODE_CGA ? cga_memory : mda_memory;
+            SegmentMemory& memory = mode == MODE_VGA   ? vga_memory
+                                    : mode == MODE_CGA ? cga_memory
+                                                       : mda_memory;
             for (uint32_t i = screen_save_size(); i < SEGMENT_BYTES; ++i) {
                 memory[i] = static_cast<uint8_t>(i * 7);
             }
@@ -136,9 +142,9 @@ TEST(MessageBox, QuestionLongerThanItsBufferIsCut) {
         enter(mode);
         const std::vector<uint8_t> before = current_screen();
         EXPECT_THROW(confirm(question.c_str()), TestInputExhausted);
-        EXPECT_EQ(first_difference(
-                      expected_box_screen(before, {0, 11, 40, 3}, {{12, 1, 21, question.substr(0, 38)}}),
-                      current_screen()),
+        EXPECT_EQ(first_difference(expected_box_screen(before, {0, 11, 40, 3},
+                                                       {{12, 1, 21, question.substr(0, 38)}}),
+                                   current_screen()),
                   "");
 
         enter(mode);

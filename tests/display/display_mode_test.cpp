@@ -10,7 +10,9 @@
 
 namespace {
 
-void* refuse_allocation(uint32_t) { return nullptr; }
+void* refuse_allocation(uint32_t) {
+    return nullptr;
+}
 
 TEST(DisplayModes, VgaLoadsItsPaletteAndScales) {
     reset_editor();
@@ -63,14 +65,20 @@ TEST(DisplayModes, RefusedModeAllocatesNothingAndFailedAllocationKeepsTheMode) {
 // Whatever is drawn between save and restore, the whole save area comes
 // back, including the bytes behind the visible screen.
 TEST(DisplayModes, SaveAndRestoreCoverTheWholeSaveArea) {
-    struct Case { uint8_t mode; SegmentMemory* memory; uint32_t bytes; };
-    const Case cases[] = {{MODE_VGA, &vga_memory, 64000}, {MODE_CGA, &cga_memory, 16384},
+    struct Case {
+        uint8_t mode;
+        SegmentMemory* memory;
+        uint32_t bytes;
+    };
+    const Case cases[] = {{MODE_VGA, &vga_memory, 64000},
+                          {MODE_CGA, &cga_memory, 16384},
                           {MODE_MDA, &mda_memory, 4096}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bytes);
         reset_editor();
         ASSERT_EQ(enter_mode_for_test(c.mode), 1);
-        for (uint32_t i = 0; i < SEGMENT_BYTES; ++i) (*c.memory)[i] = static_cast<uint8_t>(i * 31 + 7);
+        for (uint32_t i = 0; i < SEGMENT_BYTES; ++i)
+            (*c.memory)[i] = static_cast<uint8_t>(i * 31 + 7);
         const SegmentMemory before = *c.memory;
         save_screen();
         c.memory->fill(0x5A);

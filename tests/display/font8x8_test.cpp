@@ -10,7 +10,9 @@
 
 namespace {
 
-const uint8_t* glyph(int code) { return &font8x8[8 * code]; }
+const uint8_t* glyph(int code) {
+    return &font8x8[8 * code];
+}
 
 // Pixel column `column` of a glyph read top to bottom as one byte, row 0 in
 // bit 7, so that it compares with a row read left to right.

@@ -41,8 +41,8 @@ std::string describe_offset(uint8_t mode, uint32_t offset) {
     switch (mode) {
     case MODE_VGA:
         if (offset < 64000) {
-            std::snprintf(text, sizeof text, "VGA offset %u: pixel x=%u y=%u", offset,
-                          offset % 320, offset / 320);
+            std::snprintf(text, sizeof text, "VGA offset %u: pixel x=%u y=%u", offset, offset % 320,
+                          offset / 320);
         } else {
             std::snprintf(text, sizeof text, "VGA offset %u: %u bytes past the visible screen",
                           offset, offset - 64000);
@@ -67,8 +67,7 @@ std::string describe_offset(uint8_t mode, uint32_t offset) {
     case MODE_MDA:
         if (offset < 4000) {
             std::snprintf(text, sizeof text, "MDA offset %u: row %u column %u, %s byte", offset,
-                          offset / 160, (offset % 160) / 2,
-                          offset % 2 ? "attribute" : "character");
+                          offset / 160, (offset % 160) / 2, offset % 2 ? "attribute" : "character");
         } else {
             std::snprintf(text, sizeof text, "MDA offset %u: %u bytes past the visible screen",
                           offset, offset - 4000);
@@ -92,8 +91,8 @@ std::vector<uint32_t> offsets_not_holding(const SegmentMemory& segment, uint8_t 
 testing::AssertionResult segment_matches(uint8_t mode, const SegmentMemory& actual,
                                          const std::vector<uint8_t>& expected) {
     if (expected.size() != actual.size()) {
-        return testing::AssertionFailure() << "expected " << expected.size()
-                                           << " bytes, the segment has " << actual.size();
+        return testing::AssertionFailure()
+               << "expected " << expected.size() << " bytes, the segment has " << actual.size();
     }
     uint32_t first = 0;
     uint32_t differing = 0;
@@ -105,8 +104,9 @@ testing::AssertionResult segment_matches(uint8_t mode, const SegmentMemory& actu
     }
     if (differing == 0) return testing::AssertionSuccess();
     char bytes[64];
-    std::snprintf(bytes, sizeof bytes, "is 0x%02X, expected 0x%02X", actual[first], expected[first]);
-    return testing::AssertionFailure() << "first difference at " << describe_offset(mode, first)
-                                       << ": " << bytes << "; " << differing
-                                       << " bytes differ in all";
+    std::snprintf(bytes, sizeof bytes, "is 0x%02X, expected 0x%02X", actual[first],
+                  expected[first]);
+    return testing::AssertionFailure()
+           << "first difference at " << describe_offset(mode, first) << ": " << bytes << "; "
+           << differing << " bytes differ in all";
 }

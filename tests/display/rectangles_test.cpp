@@ -32,8 +32,8 @@ TEST(FillRectCga, MatchesAPixelModelOnBothBanks) {
         uint8_t colour;
     };
     const Case cases[] = {
-        {0, 0, 4, 1, 0xAA},   {0, 1, 3, 1, 0x55},   {1, 2, 2, 1, 0xFF},  {2, 3, 9, 3, 0xAA},
-        {5, 4, 0, 4, 0xFF},   {8, 5, 4, 0, 0xFF},   {0, 6, 320, 2, 0xE4}, {318, 9, 2, 1, 0x1B},
+        {0, 0, 4, 1, 0xAA},    {0, 1, 3, 1, 0x55},  {1, 2, 2, 1, 0xFF},   {2, 3, 9, 3, 0xAA},
+        {5, 4, 0, 4, 0xFF},    {8, 5, 4, 0, 0xFF},  {0, 6, 320, 2, 0xE4}, {318, 9, 2, 1, 0x1B},
         {13, 198, 7, 2, 0x00}, {4, 10, 1, 1, 0xFF},
     };
     for (const Case& c : cases) {
@@ -41,7 +41,8 @@ TEST(FillRectCga, MatchesAPixelModelOnBothBanks) {
         fill_all_segments(SENTINEL);
         fill_rect_cga(c.x, c.y, c.width, c.height, c.colour);
         const std::string where = "x=" + std::to_string(c.x) + " y=" + std::to_string(c.y) +
-                                  " w=" + std::to_string(c.width) + " h=" + std::to_string(c.height);
+                                  " w=" + std::to_string(c.width) +
+                                  " h=" + std::to_string(c.height);
         for (int y = 0; y < 200; ++y) {
             for (int x = 0; x < 320; ++x) {
                 const bool inside = x >= c.x && x < c.x + c.width && y >= c.y && y < c.y + c.height;
@@ -128,11 +129,11 @@ TEST(FrameRectMda, CoversTheTouchedCellsWithTopAndLeftWinning) {
         int r0, re, c0, ce;
     };
     const Case cases[] = {
-        {80, 24, 160, 8, 3, 4, 10, 30},  // one row: the top edge
-        {80, 24, 8, 40, 3, 8, 10, 11},   // one column: the left edge
-        {80, 24, 16, 16, 3, 5, 10, 12},  // two by two: only corners
-        {81, 25, 1, 1, 3, 4, 10, 11},    // inside one cell
-        {79, 23, 2, 2, 2, 4, 9, 11},     // straddling four cells
+        {80, 24, 160, 8, 3, 4, 10, 30},    // one row: the top edge
+        {80, 24, 8, 40, 3, 8, 10, 11},     // one column: the left edge
+        {80, 24, 16, 16, 3, 5, 10, 12},    // two by two: only corners
+        {81, 25, 1, 1, 3, 4, 10, 11},      // inside one cell
+        {79, 23, 2, 2, 2, 4, 9, 11},       // straddling four cells
         {558, 23, 52, 83, 2, 14, 69, 77},  // the map screen's panel frame
     };
     for (const Case& c : cases) {
@@ -140,7 +141,8 @@ TEST(FrameRectMda, CoversTheTouchedCellsWithTopAndLeftWinning) {
         fill_all_segments(SENTINEL);
         frame_rect_mda(c.x, c.y, c.width, c.height);
         const std::string where = "x=" + std::to_string(c.x) + " y=" + std::to_string(c.y) +
-                                  " w=" + std::to_string(c.width) + " h=" + std::to_string(c.height);
+                                  " w=" + std::to_string(c.width) +
+                                  " h=" + std::to_string(c.height);
         expect_mda_box(c.r0, c.re, c.c0, c.ce, where.c_str());
     }
 }

@@ -164,12 +164,19 @@ TEST(DrawText, NegativeLengthStopsAtTheNulInEveryMode) {
         select_mode(c.mode);
         fill_all_segments(SENTINEL);
         switch (c.mode) {
-        case MODE_VGA: draw_text_vga(0, 0, "AB", -1, 1, 2, 8); break;
-        case MODE_CGA: draw_text_cga(0, 0, "AB", -1, 0, 8); break;
-        default: draw_text_mda(0, 0, "AB", -5, 0x07); break;
+        case MODE_VGA:
+            draw_text_vga(0, 0, "AB", -1, 1, 2, 8);
+            break;
+        case MODE_CGA:
+            draw_text_cga(0, 0, "AB", -1, 0, 8);
+            break;
+        default:
+            draw_text_mda(0, 0, "AB", -5, 0x07);
+            break;
         }
-        const SegmentMemory& segment =
-            c.mode == MODE_VGA ? vga_memory : c.mode == MODE_CGA ? cga_memory : mda_memory;
+        const SegmentMemory& segment = c.mode == MODE_VGA   ? vga_memory
+                                       : c.mode == MODE_CGA ? cga_memory
+                                                            : mda_memory;
         EXPECT_EQ(offsets_not_holding(segment, SENTINEL).size(), 2 * c.bytes_per_char)
             << "mode " << int(c.mode);
     }
@@ -239,7 +246,7 @@ TEST(DrawTextVga, OffsetsWrapInsideTheSegment) {
     select_mode(MODE_VGA);
     fill_all_segments(SENTINEL);
     draw_text_vga(25, 39, "\xDB", -1, 7, 0, 8);  // full block: every pixel foreground
-    const uint32_t start = 25 * 2560 + 39 * 8;    // 64312
+    const uint32_t start = 25 * 2560 + 39 * 8;   // 64312
     for (uint32_t j = 0; j < 8; ++j) {
         for (uint32_t k = 0; k < 8; ++k) {
             EXPECT_EQ(vga_memory[(start + j * 320 + k) % 65536], 7) << j << "," << k;

@@ -45,8 +45,8 @@ TEST(HostOptions, DefaultsLeaveTheChoiceOpen) {
 }
 
 TEST(HostOptions, EachOptionSetsItsField) {
-    Parsed p = parse({"--host=headless", "--adapter=cga", "--no-mouse", "--no-idle",
-                      "--script=-", "game.sna"});
+    Parsed p = parse(
+        {"--host=headless", "--adapter=cga", "--no-mouse", "--no-idle", "--script=-", "game.sna"});
     ASSERT_TRUE(p.ok) << p.error;
     EXPECT_EQ(p.options.host, "headless");
     EXPECT_EQ(p.options.adapter, "cga");
@@ -75,8 +75,8 @@ TEST(HostOptions, EachOptionSetsItsField) {
 }
 
 TEST(HostOptions, TheLastOfARepeatedOptionCounts) {
-    Parsed p = parse({"--adapter=mda", "--host=headless", "--adapter=none", "--script=a",
-                      "--script=b"});
+    Parsed p =
+        parse({"--adapter=mda", "--host=headless", "--adapter=none", "--script=a", "--script=b"});
     ASSERT_TRUE(p.ok) << p.error;
     EXPECT_EQ(p.options.adapter, "none");
     EXPECT_EQ(p.options.script, "b");
@@ -130,9 +130,9 @@ TEST(HostOptions, MistakesAreRefusedWithAMessage) {
 
 TEST(HostOptions, UsageNamesEveryOption) {
     std::string usage = host_usage();
-    for (const char* option : {"--host=window", "--host=terminal", "--host=headless", "--scale=N",
-                               "--adapter=", "--script=FILE", "--no-mouse", "--no-idle", "--help",
-                               "--version"}) {
+    for (const char* option :
+         {"--host=window", "--host=terminal", "--host=headless", "--scale=N",
+          "--adapter=", "--script=FILE", "--no-mouse", "--no-idle", "--help", "--version"}) {
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     }
 }
@@ -143,9 +143,10 @@ TEST(HostChoice, WithNoDisplayAndNoTerminalTheRunEndsWithStatus1) {
     // and output not terminals.
     std::string dir = make_temp_dir();
     ASSERT_TRUE(SnapshotBuilder(FixtureEngine::K16).write(dir + "/game.sna"));
-    std::string command = "cd '" + dir +
-                          "' && env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 '" MMEDIT_BINARY
-                          "' game.sna < /dev/null > out.txt 2> err.txt";
+    std::string command =
+        "cd '" + dir +
+        "' && env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 '" MMEDIT_BINARY
+        "' game.sna < /dev/null > out.txt 2> err.txt";
     int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 1);

@@ -42,7 +42,9 @@ TEST(GameMemory, SetLastLevelWritesBothCopiesOnlyOn48K) {
 }
 
 TEST(GameMemory, ScreenOffsetsBothWays) {
-    struct Case { int16_t row, column, offset; };
+    struct Case {
+        int16_t row, column, offset;
+    };
     const Case cases[] = {{0, 0, 0}, {10, 5, 2117}, {23, 31, 4351}, {7, 31, 255}, {8, 0, 2048}};
     for (const Case& c : cases) {
         EXPECT_EQ(to_screen_offset(c.column, c.row), c.offset);
@@ -112,7 +114,8 @@ TEST(DemoSnapshot, LevelsUseEveryCellTypeWithSpritesOnFreeCellsAndPairedTeleport
                 for (int dc = 0; dc < 2; ++dc) {
                     const int type = cell(lvl, row + dr, column + dc);
                     EXPECT_TRUE(type == EMPTY || type == PILL)
-                        << "slot " << slot << " at " << row + dr << "," << column + dc << " is " << type;
+                        << "slot " << slot << " at " << row + dr << "," << column + dc << " is "
+                        << type;
                 }
         }
         // The displacement leads from the first teleport to another one,
@@ -120,7 +123,8 @@ TEST(DemoSnapshot, LevelsUseEveryCellTypeWithSpritesOnFreeCellsAndPairedTeleport
         int16_t first = -1;
         for (int r = 0; r < 24 && first < 0; ++r)
             for (int c = 0; c < 32 && first < 0; ++c)
-                if (cell(lvl, r, c) == TELEPORT) first = to_screen_offset(static_cast<int16_t>(c), static_cast<int16_t>(r));
+                if (cell(lvl, r, c) == TELEPORT)
+                    first = to_screen_offset(static_cast<int16_t>(c), static_cast<int16_t>(r));
         ASSERT_GE(first, 0);
         const int16_t d = static_cast<int16_t>(get_level_word(SLOT_DISPLACEMENT, lvl));
         ASSERT_NE(d, 0);

@@ -3,13 +3,13 @@
 // instruction, operand or jump target.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "image/engine_upgrade.h"
@@ -24,24 +24,12 @@ struct Instruction {
 // The code as it must read, in z80dasm's syntax (labels on, so a relative
 // jump shows its target).
 const std::vector<Instruction> EXPECTED = {
-    {0x6100, "cp 02ah"},
-    {0x6102, "jr c,l6105h"},
-    {0x6104, "xor a"},
-    {0x6105, "ld (07c63h),a"},
-    {0x6108, "ld l,a"},
-    {0x6109, "ld h,000h"},
-    {0x610B, "add hl,hl"},
-    {0x610C, "add hl,hl"},
-    {0x610D, "add hl,hl"},
-    {0x610E, "ld de,06fd7h"},
-    {0x6111, "add hl,de"},
-    {0x6112, "call 06a9eh"},
-    {0x6115, "ld d,a"},
-    {0x6116, "ld e,000h"},
-    {0x6118, "ld hl,08000h"},
-    {0x611B, "add hl,de"},
-    {0x611C, "add hl,de"},
-    {0x611D, "add hl,de"},
+    {0x6100, "cp 02ah"},       {0x6102, "jr c,l6105h"}, {0x6104, "xor a"},
+    {0x6105, "ld (07c63h),a"}, {0x6108, "ld l,a"},      {0x6109, "ld h,000h"},
+    {0x610B, "add hl,hl"},     {0x610C, "add hl,hl"},   {0x610D, "add hl,hl"},
+    {0x610E, "ld de,06fd7h"},  {0x6111, "add hl,de"},   {0x6112, "call 06a9eh"},
+    {0x6115, "ld d,a"},        {0x6116, "ld e,000h"},   {0x6118, "ld hl,08000h"},
+    {0x611B, "add hl,de"},     {0x611C, "add hl,de"},   {0x611D, "add hl,de"},
     {0x611E, "jp 06140h"},
 };
 
@@ -67,7 +55,8 @@ std::string disassemble(const std::string& path) {
     std::string output;
     std::array<char, 512> chunk;
     size_t got;
-    while ((got = std::fread(chunk.data(), 1, chunk.size(), pipe)) > 0) output.append(chunk.data(), got);
+    while ((got = std::fread(chunk.data(), 1, chunk.size(), pipe)) > 0)
+        output.append(chunk.data(), got);
     pclose(pipe);
     return output;
 }
@@ -87,8 +76,9 @@ void parse(const std::string& listing, std::vector<Instruction>& instructions,
         }
         const size_t semicolon = line.find(';');
         if (semicolon == std::string::npos) continue;  // "org 06100h"
-        instructions.push_back({static_cast<unsigned>(std::stoul(line.substr(semicolon + 1), nullptr, 16)),
-                                collapse_blanks(line.substr(0, semicolon))});
+        instructions.push_back(
+            {static_cast<unsigned>(std::stoul(line.substr(semicolon + 1), nullptr, 16)),
+             collapse_blanks(line.substr(0, semicolon))});
     }
 }
 
@@ -110,8 +100,10 @@ TEST(LevelSelectPatch, DisassemblesToTheLevelSelectionCode) {
 
     ASSERT_EQ(instructions.size(), EXPECTED.size()) << listing;
     for (size_t i = 0; i < EXPECTED.size(); ++i) {
-        EXPECT_EQ(instructions[i].address, EXPECTED[i].address) << "instruction " << i << "\n" << listing;
-        EXPECT_EQ(instructions[i].text, EXPECTED[i].text) << "at " << std::hex << EXPECTED[i].address;
+        EXPECT_EQ(instructions[i].address, EXPECTED[i].address) << "instruction " << i << "\n"
+                                                                << listing;
+        EXPECT_EQ(instructions[i].text, EXPECTED[i].text)
+            << "at " << std::hex << EXPECTED[i].address;
     }
     // The one jump inside the block lands on the store of the level number.
     EXPECT_EQ(labels, std::vector<std::string>{"l6105h"}) << listing;

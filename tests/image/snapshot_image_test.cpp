@@ -186,18 +186,40 @@ TEST_F(SnapshotImage, SaveOverADirectoryFails) {
 // Writes half of the first request, then finds the disk full.
 int partial_writes = 0;
 long partial_write(int fd, const void* data, size_t size) {
-    if (partial_writes++ > 0) { errno = ENOSPC; return -1; }
+    if (partial_writes++ > 0) {
+        errno = ENOSPC;
+        return -1;
+    }
     return ::write(fd, data, size / 2);
 }
-long failing_write(int, const void*, size_t) { errno = ENOSPC; return -1; }
-int failing_fsync(int) { errno = EIO; return -1; }
-int failing_close(int fd) { ::close(fd); errno = EIO; return -1; }
-int failing_rename(const char*, const char*) { errno = EXDEV; return -1; }
-int failing_mkstemp(char*) { errno = EACCES; return -1; }
+long failing_write(int, const void*, size_t) {
+    errno = ENOSPC;
+    return -1;
+}
+int failing_fsync(int) {
+    errno = EIO;
+    return -1;
+}
+int failing_close(int fd) {
+    ::close(fd);
+    errno = EIO;
+    return -1;
+}
+int failing_rename(const char*, const char*) {
+    errno = EXDEV;
+    return -1;
+}
+int failing_mkstemp(char*) {
+    errno = EACCES;
+    return -1;
+}
 
 TEST_F(SnapshotImage, FailedSaveLeavesTheOldFile) {
     const FileSystemCalls good = POSIX_FILE_CALLS;
-    struct Fault { const char* name; FileSystemCalls calls; };
+    struct Fault {
+        const char* name;
+        FileSystemCalls calls;
+    };
     const Fault faults[] = {
         {"create", {failing_mkstemp, good.write, good.fsync, good.close, good.rename}},
         {"write", {good.mkstemp, failing_write, good.fsync, good.close, good.rename}},

@@ -12,10 +12,14 @@ KeyCode key_for(std::initializer_list<uint8_t> bytes) {
 }
 
 TEST(Keyboard, ExtendedKeysTranslateLikeTheirControlKeys) {
-    struct Case { uint8_t scan; KeyCode code; uint8_t same_as; };
+    struct Case {
+        uint8_t scan;
+        KeyCode code;
+        uint8_t same_as;
+    };
     const Case cases[] = {
-        {0x3B, KEY_HELP, '?'},  {0x3C, KEY_SAVE, 23}, {0x3E, KEY_REVERT, 26}, {0x44, KEY_ESC, 27},
-        {0x48, KEY_UP, 5},      {0x4B, KEY_LEFT, 19}, {0x4D, KEY_RIGHT, 4},   {0x50, KEY_DOWN, 24},
+        {0x3B, KEY_HELP, '?'}, {0x3C, KEY_SAVE, 23}, {0x3E, KEY_REVERT, 26}, {0x44, KEY_ESC, 27},
+        {0x48, KEY_UP, 5},     {0x4B, KEY_LEFT, 19}, {0x4D, KEY_RIGHT, 4},   {0x50, KEY_DOWN, 24},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(key_for({0, c.scan}), c.code) << int(c.scan);

@@ -11,7 +11,10 @@
 namespace {
 
 TEST(Pointer, DriverUnitsBecomeLogicalCoordinatesInEveryMode) {
-    struct Case { uint8_t mode; int x, y; };
+    struct Case {
+        uint8_t mode;
+        int x, y;
+    };
     const Case cases[] = {{MODE_VGA, 319, 199}, {MODE_CGA, 137, 55}, {MODE_MDA, 316, 192}};
     for (const Case& c : cases) {
         reset_editor();
@@ -45,8 +48,8 @@ TEST(Pointer, WithoutADriverNothingIsEverRead) {
 TEST(Probes, VectorsAndTheResetDecideTheFlags) {
     struct Case {
         const char* what;
-        bool driver;                    // the host answers INT 33h
-        uint16_t segment, offset;       // the vector put in the table
+        bool driver;               // the host answers INT 33h
+        uint16_t segment, offset;  // the vector put in the table
         int16_t probe_result, have_mouse;
     };
     const Case cases[] = {
@@ -65,7 +68,11 @@ TEST(Probes, VectorsAndTheResetDecideTheFlags) {
         EXPECT_EQ(have_mouse, c.have_mouse);
     }
 
-    struct IdleCase { const char* what; uint16_t segment, offset; int16_t flag; };
+    struct IdleCase {
+        const char* what;
+        uint16_t segment, offset;
+        int16_t flag;
+    };
     const IdleCase idle_cases[] = {
         {"no vector", 0, 0, 0},
         {"only the offset word", 0, 0x0100, 1},

@@ -23,7 +23,9 @@ constexpr uint8_t SENTINEL = 0xA5;
 constexpr uint16_t TILES_16K = 0x7BF7;
 
 // A 16K image with blank maps; tiles and sprites are poked per test.
-void load_plain_image() { SnapshotBuilder(FixtureEngine::K16).poke_into_image(); }
+void load_plain_image() {
+    SnapshotBuilder(FixtureEngine::K16).poke_into_image();
+}
 
 void put_block(uint16_t graphics_address, int index, const std::array<uint8_t, 8>& rows) {
     for (int i = 0; i < 8; ++i) {
@@ -213,9 +215,9 @@ TEST(DrawCellMda, LabelsAndAttributes) {
 // Every labelled cell type, as the monochrome map shows it.
 TEST(DrawCellMda, EachTypeBelowNineteenShowsItsOwnLabel) {
     const char* const labels[19] = {
-        "  ",       "\xCD\xCD", "**",       "\xC4\x10", "\xBA ",     "\xC9\xCD", "\xBB ",
-        "\xC8\xCD", "\xBC ",     "\xB0\xB0", "\xCA\xCD", "\xCB\xCD", "\xB9 ",     "\xCC\xCD",
-        "\xCE\xCD", "\xD0 ",     "\xD2 ",     "\xB5 ",     "\xC6\xCD",
+        "  ",       "\xCD\xCD", "**",       "\xC4\x10", "\xBA ",    "\xC9\xCD", "\xBB ",
+        "\xC8\xCD", "\xBC ",    "\xB0\xB0", "\xCA\xCD", "\xCB\xCD", "\xB9 ",    "\xCC\xCD",
+        "\xCE\xCD", "\xD0 ",    "\xD2 ",    "\xB5 ",    "\xC6\xCD",
     };
     load_plain_image();
     select_mode(MODE_MDA);
@@ -288,9 +290,9 @@ TEST_F(SpriteInTheLastRowAndColumn, VgaWrapsOntoTheFirstLines) {
     const std::vector<uint32_t> written = offsets_not_holding(vga_memory, SENTINEL);
     EXPECT_EQ(std::set<uint32_t>(written.begin(), written.end()), expected);
     for (uint32_t at : written) ASSERT_EQ(vga_memory[at], 1) << describe_offset(MODE_VGA, at);
-    EXPECT_EQ(vga_memory[64248], 1);  // row 24 starts at offset 64,000
-    EXPECT_EQ(vga_memory[0], 1);      // quarter 3, pixel row 4: 64,256 + 1,280
-    EXPECT_EQ(vga_memory[312], 1);    // quarter 2, pixel row 5: 64,248 + 1,600
+    EXPECT_EQ(vga_memory[64248], 1);    // row 24 starts at offset 64,000
+    EXPECT_EQ(vga_memory[0], 1);        // quarter 3, pixel row 4: 64,256 + 1,280
+    EXPECT_EQ(vga_memory[312], 1);      // quarter 2, pixel row 5: 64,248 + 1,600
     EXPECT_EQ(vga_pixel(256, 192), 1);  // right quarters over the map border
     EXPECT_EQ(offsets_not_holding(cga_memory, SENTINEL).size(), 0u);
     EXPECT_EQ(offsets_not_holding(mda_memory, SENTINEL).size(), 0u);
@@ -314,9 +316,9 @@ TEST_F(SpriteInTheLastRowAndColumn, CgaSpillsIntoTheBankTailsAndTheOddBank) {
     const std::vector<uint32_t> written = offsets_not_holding(cga_memory, SENTINEL);
     EXPECT_EQ(std::set<uint32_t>(written.begin(), written.end()), expected);
     for (uint32_t at : written) ASSERT_EQ(cga_memory[at], 0xAA) << describe_offset(MODE_CGA, at);
-    EXPECT_EQ(cga_memory[8062], 0xAA);          // row 24, pixel row 0: spare tail of the even bank
+    EXPECT_EQ(cga_memory[8062], 0xAA);           // row 24, pixel row 0: spare tail of the even bank
     EXPECT_EQ(cga_memory[0x2000 + 8062], 0xAA);  // pixel row 1: behind the odd bank
-    EXPECT_EQ(cga_memory[0x2000 + 30], 0xAA);   // pixel row 4: line 1, the odd bank's first
+    EXPECT_EQ(cga_memory[0x2000 + 30], 0xAA);    // pixel row 4: line 1, the odd bank's first
     EXPECT_EQ(offsets_not_holding(vga_memory, SENTINEL).size(), 0u);
     EXPECT_EQ(offsets_not_holding(mda_memory, SENTINEL).size(), 0u);
 }

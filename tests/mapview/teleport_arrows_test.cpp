@@ -44,8 +44,13 @@ TEST(TeleportArrows, FindTheReferenceTeleportAndItsSign) {
     // A run of three teleport cells is one teleport, its leftmost cell; a
     // teleport in column 0 counts; (2, 0) comes first in scan order.
     SnapshotBuilder(FixtureEngine::K16)
-        .cell(0, 2, 0, 9).cell(0, 1, 0, 1).cell(0, 3, 0, 1)  // walled in: no arrow
-        .cell(0, 7, 4, 9).cell(0, 7, 5, 9).cell(0, 7, 6, 9).cell(0, 8, 4, 1)
+        .cell(0, 2, 0, 9)
+        .cell(0, 1, 0, 1)
+        .cell(0, 3, 0, 1)  // walled in: no arrow
+        .cell(0, 7, 4, 9)
+        .cell(0, 7, 5, 9)
+        .cell(0, 7, 6, 9)
+        .cell(0, 8, 4, 1)
         .poke_into_image();
     int16_t row = 0, column = 0, sign = 7;
     draw_teleport_arrows(100, &row, &column, &sign);
@@ -56,7 +61,10 @@ TEST(TeleportArrows, FindTheReferenceTeleportAndItsSign) {
     // Without the first teleport, the run at (7, 4) is the reference; its
     // cell below is a wall, so its backward arrow is the reference arrow.
     SnapshotBuilder(FixtureEngine::K16)
-        .cell(0, 7, 4, 9).cell(0, 7, 5, 9).cell(0, 7, 6, 9).cell(0, 8, 4, 1)
+        .cell(0, 7, 4, 9)
+        .cell(0, 7, 5, 9)
+        .cell(0, 7, 6, 9)
+        .cell(0, 8, 4, 1)
         .poke_into_image();
     draw_teleport_arrows(100, &row, &column, &sign);
     EXPECT_EQ(row, 7);
@@ -121,13 +129,13 @@ TEST(TeleportArrows, CgaDrawsTheReferenceArrowMagentaAndOthersBlack) {
     draw_teleport_arrows(WORKED_EXAMPLE, &row, &column, &sign);
 
     EXPECT_EQ(cga_pixel(30, 60), 2);
-    EXPECT_EQ(cga_pixel(30, 100), 2);   // the corner: both parts include it
-    EXPECT_EQ(cga_pixel(62, 100), 2);   // the tip is drawn in CGA
-    EXPECT_EQ(cga_pixel(61, 99), 2);    // head, 1 behind
-    EXPECT_EQ(cga_pixel(60, 102), 2);   // head, 2 behind, widest
-    EXPECT_EQ(cga_pixel(31, 60), 2);    // start marker
-    EXPECT_EQ(cga_pixel(32, 60), 3);    // beside it, untouched
-    EXPECT_EQ(cga_pixel(86, 140), 0);   // the other teleport's arrow
+    EXPECT_EQ(cga_pixel(30, 100), 2);  // the corner: both parts include it
+    EXPECT_EQ(cga_pixel(62, 100), 2);  // the tip is drawn in CGA
+    EXPECT_EQ(cga_pixel(61, 99), 2);   // head, 1 behind
+    EXPECT_EQ(cga_pixel(60, 102), 2);  // head, 2 behind, widest
+    EXPECT_EQ(cga_pixel(31, 60), 2);   // start marker
+    EXPECT_EQ(cga_pixel(32, 60), 3);   // beside it, untouched
+    EXPECT_EQ(cga_pixel(86, 140), 0);  // the other teleport's arrow
     EXPECT_EQ(cga_pixel(88, 140), 3);
 }
 

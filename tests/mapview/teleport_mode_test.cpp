@@ -57,7 +57,10 @@ protected:
     // `below` are its neighbours in the column.
     void load(int16_t displacement, uint8_t above = 0, uint8_t below = 0) {
         SnapshotBuilder builder(FixtureEngine::K16);
-        builder.cell(0, 5, 3, 9).cell(0, 4, 3, above).cell(0, 6, 3, below).displacement(0, displacement);
+        builder.cell(0, 5, 3, 9)
+            .cell(0, 4, 3, above)
+            .cell(0, 6, 3, below)
+            .displacement(0, displacement);
         builder.poke_into_image();
     }
 
@@ -69,9 +72,7 @@ protected:
 
     // Runs the mode until it waits for input that was never queued: for
     // clicks, which the input layer reads only after every queued key.
-    void run_until_idle() {
-        EXPECT_THROW(edit_displacement(), TestInputExhausted);
-    }
+    void run_until_idle() { EXPECT_THROW(edit_displacement(), TestInputExhausted); }
 };
 
 TEST_F(TeleportMode, WorkedExampleShowsTheDistancesAndMovesTheTarget) {
@@ -95,10 +96,10 @@ TEST_F(TeleportMode, EveryMovementKeyMovesTheTargetOneCell) {
         int16_t expected;
     };
     const Case cases[] = {
-        {UP, 1924},     {{5}, 1924},    {{'q'}, 1924},                 // to (9, 7)
-        {DOWN, 1988},   {{24}, 1988},   {{'A'}, 1988}, {{'z'}, 1988},  // to (11, 7)
-        {LEFT, 1955},   {{19}, 1955},   {{'i'}, 1955}, {{'O'}, 1955},  // to (10, 6)
-        {RIGHT, 1957},  {{4}, 1957},    {{'p'}, 1957},                 // to (10, 8)
+        {UP, 1924},    {{5}, 1924},  {{'q'}, 1924},                 // to (9, 7)
+        {DOWN, 1988},  {{24}, 1988}, {{'A'}, 1988}, {{'z'}, 1988},  // to (11, 7)
+        {LEFT, 1955},  {{19}, 1955}, {{'i'}, 1955}, {{'O'}, 1955},  // to (10, 6)
+        {RIGHT, 1957}, {{4}, 1957},  {{'p'}, 1957},                 // to (10, 8)
     };
     for (const Case& c : cases) {
         load(WORKED_EXAMPLE);
@@ -174,10 +175,10 @@ TEST_F(TeleportMode, AClickMakesTheCellTheTarget) {
         const char* shown;
     };
     const Case cases[] = {
-        {0, 9, "dy= -5 dx= -3"},     // row 0, column 0
-        {255, 199, "dy= 18 dx= 28"}, // row 23, column 31
-        {0, 8, "dy=  5 dx=  4"},     // the status line's bottom line: ignored
-        {256, 100, "dy=  5 dx=  4"}, // right of the map: ignored
+        {0, 9, "dy= -5 dx= -3"},      // row 0, column 0
+        {255, 199, "dy= 18 dx= 28"},  // row 23, column 31
+        {0, 8, "dy=  5 dx=  4"},      // the status line's bottom line: ignored
+        {256, 100, "dy=  5 dx=  4"},  // right of the map: ignored
     };
     for (const Case& c : cases) {
         load(WORKED_EXAMPLE);
@@ -210,7 +211,10 @@ TEST(TeleportModeMonochrome, TheFirstMapRowCanBeClicked) {
     // The monochrome pointer moves by text rows, so map row 0 is at y = 8.
     reset_editor();
     ASSERT_TRUE(enter_mode_for_test(MODE_MDA));
-    SnapshotBuilder(FixtureEngine::K16).cell(0, 5, 3, 9).displacement(0, WORKED_EXAMPLE).poke_into_image();
+    SnapshotBuilder(FixtureEngine::K16)
+        .cell(0, 5, 3, 9)
+        .displacement(0, WORKED_EXAMPLE)
+        .poke_into_image();
     queue_click(0, 8);
     EXPECT_THROW(edit_displacement(), TestInputExhausted);
     EXPECT_EQ(status(), message("dy= -5 dx= -3"));

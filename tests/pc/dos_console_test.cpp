@@ -34,7 +34,9 @@ TEST(DosConsole, StatusAndReadFollowTheKeyboardBuffer) {
     EXPECT_THROW(read_char(), TestInputExhausted);  // a read waits for more
 }
 
-void exit_handler_marker() { std::fputs("exit handler ran", stderr); }
+void exit_handler_marker() {
+    std::fputs("exit handler ran", stderr);
+}
 
 TEST(DosConsoleDeathTest, BreakKeysEndTheProgramThroughTheExitPath) {
     EXPECT_EXIT(

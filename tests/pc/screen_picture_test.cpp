@@ -7,9 +7,9 @@
 
 namespace {
 
-constexpr uint8_t FULL = 0x01;   // every pixel of the cell lit
-constexpr uint8_t EMPTY = 0x02;  // no pixel lit
-constexpr uint8_t CORNER = 0x03; // only the top-left pixel lit
+constexpr uint8_t FULL = 0x01;    // every pixel of the cell lit
+constexpr uint8_t EMPTY = 0x02;   // no pixel lit
+constexpr uint8_t CORNER = 0x03;  // only the top-left pixel lit
 
 // A small world of its own: memory, adapter and a font whose glyphs say
 // exactly which pixels should be lit.
@@ -50,7 +50,6 @@ constexpr Rgb WHITE = {0xFF, 0xFF, 0xFF};
 static std::ostream& operator<<(std::ostream& out, const Rgb& c) {
     return out << "(" << int(c.red) << "," << int(c.green) << "," << int(c.blue) << ")";
 }
-
 
 TEST(ScreenPicture, DacValuesWidenToEightBits) {
     const uint8_t six[] = {0, 1, 15, 16, 21, 42, 62, 63};
@@ -127,8 +126,7 @@ TEST(ScreenPicture, MonochromeAttributesAsTheDisplayShowsThem) {
     const Case cases[] = {
         {0x00, BLACK, BLACK, BLACK},  // invisible
         {0x08, BLACK, BLACK, BLACK},  // invisible, bright or not
-        {0x80, BLACK, BLACK, BLACK},
-        {0x88, BLACK, BLACK, BLACK},
+        {0x80, BLACK, BLACK, BLACK}, {0x88, BLACK, BLACK, BLACK},
         {0x07, GREY, BLACK, BLACK},   // normal
         {0x87, GREY, BLACK, BLACK},   // blink ignored
         {0x0F, WHITE, BLACK, BLACK},  // bright

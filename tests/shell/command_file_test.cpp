@@ -112,7 +112,8 @@ TEST(CommandFile, RevertAnsweredNoKeepsAndYesReadsTheFileBack) {
         SCOPED_TRACE(key);
         const SnapshotBuilder image = fixture_16k();
         const Session s = start_session(image);
-        const std::string script = "key + 5 DOWN RIGHT SPACE\ndump edited.bin\nkey " + std::string(key) +
+        const std::string script = "key + 5 DOWN RIGHT SPACE\ndump edited.bin\nkey " +
+                                   std::string(key) +
                                    "\ndump asked.bin\nkey ESC n\ndump kept.bin\nkey " + key +
                                    " Y\ndump reverted.bin\nkey ESC\n";
         const EditorRun run = run_script(s, "mda", script);
@@ -146,7 +147,8 @@ TEST(CommandFile, RevertAfterAnUpgradeComesBackToTheSixteenKEngine) {
     const EditorRun run = run_script(s, "mda", script);
     ASSERT_EQ(run.status, 0) << run.err;
 
-    EXPECT_EQ(read_text_screen(s.file("upgraded.bin")).status(), status_for(10, 0, 0, 255, false, false));
+    EXPECT_EQ(read_text_screen(s.file("upgraded.bin")).status(),
+              status_for(10, 0, 0, 255, false, false));
     const TextScreen reverted = read_text_screen(s.file("reverted.bin"));
     EXPECT_EQ(reverted.status(), status_for(3, 0, 0, 9, true, true));
     EXPECT_EQ(reverted.map_cell(10, 10), cell_label(3));
@@ -178,8 +180,7 @@ protected:
     static void run_loop() {
         try {
             run_command_loop();
-        } catch (const TestInputExhausted&) {
-        }
+        } catch (const TestInputExhausted&) {}
     }
     static TextScreen screen() {
         return TextScreen{std::vector<uint8_t>(mda_memory.begin(), mda_memory.begin() + 4000)};
@@ -190,9 +191,7 @@ protected:
 };
 
 TEST_F(CommandFileInProcess, RevertToASixteenKFileFromAFortyEightKImage) {
-    const struct {
-        int16_t level, type;
-    } cases[] = {{10, 200}, {4, 10}, {3, 9}, {1, 255}};
+    const struct { int16_t level, type; } cases[] = {{10, 200}, {4, 10}, {3, 9}, {1, 255}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.level) + ", " + std::to_string(c.type));
         TearDown();

@@ -14,10 +14,14 @@ namespace {
 
 using Cells = std::vector<std::pair<int, int>>;
 
-std::string dump_as(const std::string& name) { return "dump " + name + "\n"; }
+std::string dump_as(const std::string& name) {
+    return "dump " + name + "\n";
+}
 
 // The script's own name for each step's dump: s0.bin, s1.bin, ...
-std::string step(int k) { return "s" + std::to_string(k) + ".bin"; }
+std::string step(int k) {
+    return "s" + std::to_string(k) + ".bin";
+}
 
 TEST(CommandLoop, StartsAtTheTopLeftAndQuitsAtOnceWithoutChanges) {
     const SnapshotBuilder image = fixture_16k();
@@ -42,11 +46,11 @@ TEST(CommandLoop, EveryCursorKeyMovesByOneCell) {
         int rows;
         int columns;
     } moves[] = {
-        {"DOWN", 1, 0},  {"CTRL+X", 1, 0}, {"A", 1, 0},     {"a", 1, 0},      {"Z", 1, 0},
-        {"z", 1, 0},     {"RIGHT", 0, 1},  {"CTRL+D", 0, 1}, {"P", 0, 1},      {"p", 0, 1},
-        {"RIGHT", 0, 1}, {"RIGHT", 0, 1},  {"UP", -1, 0},    {"CTRL+E", -1, 0}, {"Q", -1, 0},
-        {"q", -1, 0},
-        {"LEFT", 0, -1}, {"CTRL+S", 0, -1}, {"O", 0, -1},    {"o", 0, -1},     {"I", 0, -1},
+        {"DOWN", 1, 0},  {"CTRL+X", 1, 0}, {"A", 1, 0},       {"a", 1, 0},       {"Z", 1, 0},
+        {"z", 1, 0},     {"RIGHT", 0, 1},  {"CTRL+D", 0, 1},  {"P", 0, 1},       {"p", 0, 1},
+        {"RIGHT", 0, 1}, {"RIGHT", 0, 1},  {"UP", -1, 0},     {"CTRL+E", -1, 0}, {"Q", -1, 0},
+        {"q", -1, 0},    {"LEFT", 0, -1},  {"CTRL+S", 0, -1}, {"O", 0, -1},      {"o", 0, -1},
+        {"I", 0, -1},
     };
     const Session s = start_session(fixture_16k());
     std::string script = dump_as(step(0));
@@ -80,7 +84,8 @@ TEST(CommandLoop, CursorStopsAtTheEdgesOfTheMap) {
     script += "key";
     for (int i = 0; i < 35; ++i) script += " RIGHT";
     for (int i = 0; i < 30; ++i) script += " DOWN";
-    script += "\n" + dump_as("far.bin") + "key p z RIGHT DOWN\n" + dump_as("still.bin") + "key ESC\n";
+    script +=
+        "\n" + dump_as("far.bin") + "key p z RIGHT DOWN\n" + dump_as("still.bin") + "key ESC\n";
     ASSERT_EQ(run_script(s, "mda", script).status, 0);
 
     const TextScreen corner = read_text_screen(s.file("corner.bin"));
@@ -99,9 +104,9 @@ TEST(CommandLoop, CursorStopsAtTheEdgesOfTheMap) {
 TEST(CommandLoop, SpaceWritesTheCellTypeAtTheCursorOfTheCurrentLevel) {
     SnapshotBuilder image = fixture_16k();
     const Session s = start_session(image);
-    const std::string script =
-        "key 5 DOWN DOWN RIGHT RIGHT RIGHT SPACE\n" + dump_as("drawn.bin") +
-        "key + 7 DOWN SPACE\n" + dump_as("level1.bin") + "key F2 SPACE ESC\n";
+    const std::string script = "key 5 DOWN DOWN RIGHT RIGHT RIGHT SPACE\n" + dump_as("drawn.bin") +
+                               "key + 7 DOWN SPACE\n" + dump_as("level1.bin") +
+                               "key F2 SPACE ESC\n";
     const EditorRun run = run_script(s, "mda", script);
     ASSERT_EQ(run.status, 0) << run.err;
 
@@ -144,9 +149,15 @@ TEST(CommandLoop, TStepsUpAndYStepsDownWrappingAtTheEnds) {
         const char* keys;
         int type;
     } steps[] = {
-        {true, "T T T T T T T T T", 9}, {true, "T", 0},   {true, "Y", 9},
-        {true, "y", 8},                 {true, "t", 9},   {true, "t", 0},
-        {false, "Y", 255},              {false, "T", 0},  {false, "y", 255},
+        {true, "T T T T T T T T T", 9},
+        {true, "T", 0},
+        {true, "Y", 9},
+        {true, "y", 8},
+        {true, "t", 9},
+        {true, "t", 0},
+        {false, "Y", 255},
+        {false, "T", 0},
+        {false, "y", 255},
         {false, "y", 254},
     };
     for (bool engine_16k : {true, false}) {
@@ -155,7 +166,8 @@ TEST(CommandLoop, TStepsUpAndYStepsDownWrappingAtTheEnds) {
         std::string script;
         int k = 0;
         for (const auto& st : steps) {
-            if (st.engine_16k == engine_16k) script += "key " + std::string(st.keys) + "\n" + dump_as(step(k++));
+            if (st.engine_16k == engine_16k)
+                script += "key " + std::string(st.keys) + "\n" + dump_as(step(k++));
         }
         ASSERT_EQ(run_script(s, "mda", script + "key ESC\n").status, 0);
         k = 0;
@@ -196,7 +208,8 @@ TEST(CommandLoop, LevelKeysStopAtTheLevelsTheEngineOffers) {
         const Session s = start_session(image);
         std::string script = "key";
         for (int i = 0; i < 40; ++i) script += " +";
-        script += "\n" + dump_as("forty.bin") + "key + + + + +\n" + dump_as("last.bin") + "key ESC\n";
+        script +=
+            "\n" + dump_as("forty.bin") + "key + + + + +\n" + dump_as("last.bin") + "key ESC\n";
         ASSERT_EQ(run_script(s, "mda", script).status, 0);
         const TextScreen forty = read_text_screen(s.file("forty.bin"));
         EXPECT_EQ(forty.status(), status_for(40, 0, 0, 0, false, false));
@@ -216,7 +229,8 @@ TEST(CommandLoop, SpriteKeysPlaceTheSpritesAtTheCursor) {
     for (int i = 0; i < 5; ++i) script += " DOWN";
     for (int i = 0; i < 6; ++i) script += " RIGHT";
     script += " H\n" + dump_as("morris.bin");
-    script += "key DOWN DOWN DOWN DOWN DOWN RIGHT RIGHT RIGHT RIGHT RIGHT RIGHT b\n" + dump_as("bell.bin");
+    script += "key DOWN DOWN DOWN DOWN DOWN RIGHT RIGHT RIGHT RIGHT RIGHT RIGHT b\n" +
+              dump_as("bell.bin");
     script += "key LEFT LEFT LEFT LEFT DOWN DOWN DOWN DOWN K\n" + dump_as("keeper.bin");
     script += "key h\nkey F2 SPACE ESC\n";
     ASSERT_EQ(run_script(s, "mda", script).status, 0);
@@ -269,9 +283,9 @@ TEST(CommandLoop, HelpKeysShowTheHelpAndGiveTheScreenBack) {
         for (const char* key : {"F1", "?"}) {
             SCOPED_TRACE(std::string(adapter) + " " + key);
             const Session s = start_session(fixture_16k());
-            const std::string script = "key RIGHT DOWN\n" + dump_as("before.bin") + "key " + key + "\n" +
-                                       dump_as("help.bin") + "key x\n" + dump_as("after.bin") +
-                                       "key ESC\n";
+            const std::string script = "key RIGHT DOWN\n" + dump_as("before.bin") + "key " + key +
+                                       "\n" + dump_as("help.bin") + "key x\n" +
+                                       dump_as("after.bin") + "key ESC\n";
             ASSERT_EQ(run_script(s, adapter, script).status, 0);
             const std::vector<uint8_t> before = read_file(s.file("before.bin"));
             const std::vector<uint8_t> help = read_file(s.file("help.bin"));
@@ -303,9 +317,9 @@ TEST(CommandLoop, QuitKeysEndAtOnceWithoutChanges) {
 TEST(CommandLoop, QuitWithChangesAsksAndSavesNothing) {
     const SnapshotBuilder image = fixture_16k();
     const Session s = start_session(image);
-    const std::string script = "key 2 SPACE\n" + dump_as("edited.bin") + "key ESC\n" + dump_as("asked.bin") +
-                               "key x ENTER n\n" + dump_as("back.bin") + "key F10\n" +
-                               dump_as("again.bin") + "key N CTRL+Q Y\n";
+    const std::string script = "key 2 SPACE\n" + dump_as("edited.bin") + "key ESC\n" +
+                               dump_as("asked.bin") + "key x ENTER n\n" + dump_as("back.bin") +
+                               "key F10\n" + dump_as("again.bin") + "key N CTRL+Q Y\n";
     const EditorRun run = run_script(s, "mda", script);
     ASSERT_EQ(run.status, 0) << run.err;
 
@@ -323,10 +337,11 @@ TEST(CommandLoop, QuitWithChangesAsksAndSavesNothing) {
 TEST(CommandLoop, KeysWithoutACommandAreIgnored) {
     const SnapshotBuilder image = fixture_16k();
     const Session s = start_session(image);
-    const std::string script = "key RIGHT\n" + dump_as("before.bin") +
-                               "key HOME END PGUP PGDN INS DEL F3 F5 F9 x G CTRL+A CTRL+F TAB BACKSPACE\n"
-                               "byte 0xE0 200 0 0x99\n" +
-                               dump_as("after.bin") + "key ESC\n";
+    const std::string script =
+        "key RIGHT\n" + dump_as("before.bin") +
+        "key HOME END PGUP PGDN INS DEL F3 F5 F9 x G CTRL+A CTRL+F TAB BACKSPACE\n"
+        "byte 0xE0 200 0 0x99\n" +
+        dump_as("after.bin") + "key ESC\n";
     ASSERT_EQ(run_script(s, "mda", script).status, 0);
     EXPECT_EQ(read_file(s.file("after.bin")), read_file(s.file("before.bin")));
     EXPECT_EQ(read_file(s.path), image.bytes());
@@ -336,9 +351,10 @@ TEST(CommandLoop, KeysWithoutACommandAreIgnored) {
 TEST(CommandLoop, SubModeKeysOpenTheirModesAndReturnToTheMap) {
     {
         const Session s = start_session(fixture_16k());
-        const std::string script = dump_as("map.bin") + "key u\n" + dump_as("asked.bin") + "key n\n" +
-                                   dump_as("declined.bin") + "key U y\n" + dump_as("upgraded.bin") +
-                                   "key U\n" + dump_as("already.bin") + "key SPACE ESC y\n";
+        const std::string script = dump_as("map.bin") + "key u\n" + dump_as("asked.bin") +
+                                   "key n\n" + dump_as("declined.bin") + "key U y\n" +
+                                   dump_as("upgraded.bin") + "key U\n" + dump_as("already.bin") +
+                                   "key SPACE ESC y\n";
         ASSERT_EQ(run_script(s, "mda", script).status, 0);
         const TextScreen asked = read_text_screen(s.file("asked.bin"));
         EXPECT_EQ(asked.text(11, 30, 19), "Upgrade to 48k game");
@@ -351,7 +367,8 @@ TEST(CommandLoop, SubModeKeysOpenTheirModesAndReturnToTheMap) {
         SCOPED_TRACE(key);
         const Session s = start_session(fixture_16k());
         const std::string script = "key DOWN RIGHT\n" + dump_as("map.bin") + "key " + key + "\n" +
-                                   dump_as("mode.bin") + "key ESC\n" + dump_as("back.bin") + "key ESC\n";
+                                   dump_as("mode.bin") + "key ESC\n" + dump_as("back.bin") +
+                                   "key ESC\n";
         const EditorRun run = run_script(s, "mda", script);
         ASSERT_EQ(run.status, 0) << run.err;
         EXPECT_NE(read_file(s.file("mode.bin")), read_file(s.file("map.bin")));

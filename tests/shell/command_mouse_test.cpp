@@ -11,7 +11,9 @@
 
 namespace {
 
-std::string click(int x, int y) { return "click " + std::to_string(x) + " " + std::to_string(y) + "\n"; }
+std::string click(int x, int y) {
+    return "click " + std::to_string(x) + " " + std::to_string(y) + "\n";
+}
 
 // Clicks on and around the map's edges in VGA, where logical coordinates are
 // exact: y = 8 is the status line's rule, x = 256 the map's border.
@@ -21,9 +23,9 @@ TEST(CommandMouse, ClickOnTheMapMovesTheCursorAndPaints) {
         bool on_map;
         int row, column;
     } clicks[] = {
-        {43, 33, true, 3, 5},     {0, 8, false, 0, 0},     {0, 9, true, 0, 0},
-        {100, 15, true, 0, 12},   {100, 16, true, 1, 12},  {255, 199, true, 23, 31},
-        {256, 100, false, 0, 0},  {300, 150, false, 0, 0}, {7, 110, true, 12, 0},
+        {43, 33, true, 3, 5},    {0, 8, false, 0, 0},     {0, 9, true, 0, 0},
+        {100, 15, true, 0, 12},  {100, 16, true, 1, 12},  {255, 199, true, 23, 31},
+        {256, 100, false, 0, 0}, {300, 150, false, 0, 0}, {7, 110, true, 12, 0},
     };
     SnapshotBuilder image = fixture_16k();
     const Session s = start_session(image);
@@ -73,7 +75,8 @@ TEST(CommandMouse, DragPaintsEveryCellItPasses) {
         const Session s = start_session(image);
         std::string script = "key 2\ndrag 12 60 20 60 28 60 36 60 44 60 52 61 60 62\n";
         script += "key 9\ndrag";
-        for (int r = 8; r <= 12; ++r) script += " " + std::to_string(8 * r + 3) + " " + std::to_string(8 * r + 12);
+        for (int r = 8; r <= 12; ++r)
+            script += " " + std::to_string(8 * r + 3) + " " + std::to_string(8 * r + 12);
         script += "\ndump after.bin\nkey F2 SPACE ESC\n";
         ASSERT_EQ(run_script(s, adapter, script).status, 0);
         for (int c = 1; c <= 7; ++c) image.cell(0, 6, c, 2);
@@ -94,14 +97,15 @@ TEST(CommandMouse, PanelArrowsStepTheCellTypeWithinTheirTargets) {
         int x, y;
         int type;
     } clicks[] = {
-        {280, 24, 4}, {304, 32, 4}, {292, 28, 4}, {279, 28, 5}, {305, 28, 5}, {292, 23, 5},
-        {292, 33, 5}, {280, 96, 6}, {304, 104, 6}, {292, 100, 6}, {292, 95, 5}, {292, 105, 5},
-        {292, 64, 5},
+        {280, 24, 4}, {304, 32, 4},  {292, 28, 4}, {279, 28, 5},  {305, 28, 5},
+        {292, 23, 5}, {292, 33, 5},  {280, 96, 6}, {304, 104, 6}, {292, 100, 6},
+        {292, 95, 5}, {292, 105, 5}, {292, 64, 5},
     };
     const Session s = start_session(fixture_16k());
     std::string script;
     for (size_t i = 0; i < std::size(clicks); ++i) {
-        script += "key 5\n" + click(clicks[i].x, clicks[i].y) + "dump p" + std::to_string(i) + ".bin\n";
+        script +=
+            "key 5\n" + click(clicks[i].x, clicks[i].y) + "dump p" + std::to_string(i) + ".bin\n";
     }
     ASSERT_EQ(run_script(s, "vga", script + "key ESC\n").status, 0);
     for (size_t i = 0; i < std::size(clicks); ++i) {
@@ -120,15 +124,15 @@ TEST(CommandMouse, PanelArrowsStopAtTheEndsAndActOncePerPress) {
         int x, y;
         int type;
     } cases[] = {
-        {true, "0", 292, 28, 0},   {true, "9", 292, 100, 9}, {false, "Y", 292, 100, 255},
-        {false, "0", 292, 28, 0},  {false, "9", 292, 100, 10},
+        {true, "0", 292, 28, 0},  {true, "9", 292, 100, 9},   {false, "Y", 292, 100, 255},
+        {false, "0", 292, 28, 0}, {false, "9", 292, 100, 10},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.keys) + (c.engine_16k ? " 16K" : " 48K"));
         const Session s = start_session(c.engine_16k ? fixture_16k() : fixture_48k());
         const std::string xy = std::to_string(c.x) + " " + std::to_string(c.y);
-        const std::string script = "key " + std::string(c.keys) + "\ndrag " + xy + " " + xy + " " + xy +
-                                   "\ndump end.bin\nkey ESC\n";
+        const std::string script = "key " + std::string(c.keys) + "\ndrag " + xy + " " + xy + " " +
+                                   xy + "\ndump end.bin\nkey ESC\n";
         ASSERT_EQ(run_script(s, "mda", script).status, 0);
         const TextScreen end = read_text_screen(s.file("end.bin"));
         EXPECT_EQ(end.status(), status_for(0, 0, 0, c.type, false, c.engine_16k));

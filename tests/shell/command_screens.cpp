@@ -68,8 +68,8 @@ std::string cell_label(int type) {
 
 std::string status_for(int level, int row, int column, int type, bool last, bool engine_16k) {
     char text[64];
-    std::snprintf(text, sizeof text, "Level %2d row=%2d col=%2d tile=%02x %s %s", level, row, column,
-                  type, last ? "LAST" : "    ", engine_16k ? "MM16" : "MM48");
+    std::snprintf(text, sizeof text, "Level %2d row=%2d col=%2d tile=%02x %s %s", level, row,
+                  column, type, last ? "LAST" : "    ", engine_16k ? "MM16" : "MM48");
     return text;
 }
 
@@ -115,6 +115,7 @@ Session start_session(const SnapshotBuilder& image) {
     return s;
 }
 
-EditorRun run_script(const Session& session, const std::string& adapter, const std::string& script) {
+EditorRun run_script(const Session& session, const std::string& adapter,
+                     const std::string& script) {
     return run_editor(session.dir, {"--adapter=" + adapter, "game.sna"}, script);
 }

@@ -16,7 +16,9 @@
 namespace {
 
 // Registered before the editor's handler, so it runs after it.
-void report_mode_at_exit() { std::fprintf(stderr, "mode at exit %02x\n", machine.video.mode); }
+void report_mode_at_exit() {
+    std::fprintf(stderr, "mode at exit %02x\n", machine.video.mode);
+}
 
 [[noreturn]] void run_entry(const TestAdapter& adapter, std::vector<std::string> args,
                             std::initializer_list<uint8_t> keys) {

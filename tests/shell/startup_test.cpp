@@ -63,7 +63,10 @@ TEST_F(Startup, AModeAskedForHasNoFallBack) {
 
 TEST_F(Startup, LoadNeedsTheWholeSnapshot) {
     const auto image = demo_snapshot().bytes();
-    struct Case { size_t size; int status; };
+    struct Case {
+        size_t size;
+        int status;
+    };
     for (const Case c : {Case{49178, 1}, Case{49179, 0}, Case{49180, 0}, Case{0, 1}}) {
         std::vector<uint8_t> bytes = image;
         bytes.resize(c.size, 0xEE);

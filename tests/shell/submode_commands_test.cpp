@@ -18,9 +18,13 @@ constexpr uint32_t HEADER = 27;
 constexpr uint16_t TITLE = 28303;
 constexpr uint16_t TILES_16K = 0x7BF7;
 
-uint32_t offset(uint16_t address) { return HEADER + (address - 0x4000u); }
+uint32_t offset(uint16_t address) {
+    return HEADER + (address - 0x4000u);
+}
 
-uint8_t byte_at(const std::vector<uint8_t>& file, uint16_t address) { return file.at(offset(address)); }
+uint8_t byte_at(const std::vector<uint8_t>& file, uint16_t address) {
+    return file.at(offset(address));
+}
 
 uint16_t word_at(const std::vector<uint8_t>& file, uint16_t address) {
     return uint16_t(byte_at(file, address) | (byte_at(file, uint16_t(address + 1)) << 8));
@@ -58,7 +62,8 @@ protected:
         EXPECT_TRUE(write_file(path(), original)) << "fresh copy";
         // A screen file written by an earlier run must not stand in for one
         // this run never reached.
-        for (const char* name : {"quit.txt", "notice.txt", "saved.txt"}) std::remove((dir + "/" + name).c_str());
+        for (const char* name : {"quit.txt", "notice.txt", "saved.txt"})
+            std::remove((dir + "/" + name).c_str());
         return run_editor(dir, {"--adapter=" + adapter, "game.sna"}, script);
     }
 
@@ -72,7 +77,9 @@ protected:
     // Quits, answering the quit question if one comes, and tells whether it
     // came: the question shows on the monochrome screen before the answer.
     static std::string quit_and_record() { return "key ESC\ntext quit.txt\nkey y\n"; }
-    bool quit_asked() const { return text_file("quit.txt").find("Quit the editor") != std::string::npos; }
+    bool quit_asked() const {
+        return text_file("quit.txt").find("Quit the editor") != std::string::npos;
+    }
 
     std::string dir;
     std::vector<uint8_t> original;
@@ -111,8 +118,10 @@ TEST_F(SubmodeCommands, ASecondUpgradeOnlySaysAlready48k) {
     ASSERT_EQ(once.status, 0) << once.err;
     const std::vector<uint8_t> upgraded = saved();
 
-    EditorRun twice = run("key U\nkey y\nkey F2\nkey SPACE\nkey U\ntext notice.txt\nkey SPACE\nkey F2\nkey SPACE\n" +
-                          quit_and_record(), "mda");
+    EditorRun twice = run(
+        "key U\nkey y\nkey F2\nkey SPACE\nkey U\ntext notice.txt\nkey SPACE\nkey F2\nkey SPACE\n" +
+            quit_and_record(),
+        "mda");
     ASSERT_EQ(twice.status, 0) << twice.err;
     EXPECT_NE(text_file("notice.txt").find("Already 48k"), std::string::npos);
     EXPECT_FALSE(quit_asked()) << "the second U must not mark the image changed";
@@ -144,7 +153,8 @@ TEST_F(SubmodeCommands, DisplacementDraggedFollowsThePointer) {
 }
 
 TEST_F(SubmodeCommands, DisplacementSavedInsideTheModeLeavesNothingToAsk) {
-    EditorRun r = run("key D\nkey DOWN\nkey F2\ntext saved.txt\nkey SPACE\nkey ESC\n" + quit_and_record(), "mda");
+    EditorRun r = run(
+        "key D\nkey DOWN\nkey F2\ntext saved.txt\nkey SPACE\nkey ESC\n" + quit_and_record(), "mda");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(text_file("saved.txt").find("Saved."), std::string::npos);
     EXPECT_FALSE(quit_asked());
@@ -160,7 +170,8 @@ TEST_F(SubmodeCommands, TileKeptWithYAndPutBackWithN) {
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(quit_asked());
 
-    r = run("key CTRL+T\nkey SPACE\nkey ESC\nkey n\nkey F2\nkey SPACE\n" + quit_and_record(), "mda");
+    r = run("key CTRL+T\nkey SPACE\nkey ESC\nkey n\nkey F2\nkey SPACE\n" + quit_and_record(),
+            "mda");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_FALSE(quit_asked());
     EXPECT_EQ(saved(), original);
@@ -175,7 +186,9 @@ TEST_F(SubmodeCommands, TitleKeptWithYAndPutBackWithN) {
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(quit_asked());
 
-    r = run("key *\nkey SPACE\nkey RIGHT\nkey SPACE\nkey ESC\nkey n\nkey F2\nkey SPACE\n" + quit_and_record(), "mda");
+    r = run("key *\nkey SPACE\nkey RIGHT\nkey SPACE\nkey ESC\nkey n\nkey F2\nkey SPACE\n" +
+                quit_and_record(),
+            "mda");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_FALSE(quit_asked());
     EXPECT_EQ(saved(), original);
@@ -203,7 +216,8 @@ TEST_F(SubmodeCommands, TheScreenShowsTheChangedImageAfterUpgradeAndTileEdit) {
             EditorRun r = run(c.keys + "dump after.bin\nkey F2\nkey SPACE\nkey ESC\n", adapter);
             ASSERT_EQ(r.status, 0) << r.err;
             ASSERT_NE(saved(), original);
-            r = run_editor(dir, {"--adapter=" + adapter, "game.sna"}, c.fresh_keys + "dump fresh.bin\nkey ESC\n");
+            r = run_editor(dir, {"--adapter=" + adapter, "game.sna"},
+                           c.fresh_keys + "dump fresh.bin\nkey ESC\n");
             ASSERT_EQ(r.status, 0) << r.err;
             const std::vector<uint8_t> fresh = read_file(dir + "/fresh.bin");
             ASSERT_FALSE(fresh.empty());
@@ -214,12 +228,13 @@ TEST_F(SubmodeCommands, TheScreenShowsTheChangedImageAfterUpgradeAndTileEdit) {
 
 TEST_F(SubmodeCommands, TheMapScreenComesBackWholeInEveryMode) {
     for (const std::string adapter : {"vga", "cga", "mda"}) {
-        EditorRun r = run("dump start.bin\n"
-                          "key CTRL+T\nkey DOWN\nkey ESC\ndump tile.bin\n"
-                          "key *\nkey RIGHT\nkey ESC\ndump title.bin\n"
-                          "key D\nkey DOWN\nkey UP\nkey ENTER\ndump teleport.bin\n"
-                          "key ESC\n",
-                          adapter);
+        EditorRun r =
+            run("dump start.bin\n"
+                "key CTRL+T\nkey DOWN\nkey ESC\ndump tile.bin\n"
+                "key *\nkey RIGHT\nkey ESC\ndump title.bin\n"
+                "key D\nkey DOWN\nkey UP\nkey ENTER\ndump teleport.bin\n"
+                "key ESC\n",
+                adapter);
         ASSERT_EQ(r.status, 0) << adapter << ": " << r.err;
         const std::vector<uint8_t> start = read_file(dir + "/start.bin");
         ASSERT_FALSE(start.empty());

@@ -6,8 +6,8 @@
 #include "image/snapshot_image.h"
 #include "input/idle.h"
 #include "input/mouse.h"
-#include "pc/machine.h"
 #include "pc/host.h"
+#include "pc/machine.h"
 #include "shell/editor_state.h"
 #include "tileedit/tile_editor.h"
 #include "titleedit/title_editor.h"
@@ -22,11 +22,16 @@ public:
 
     bool accepts_mode(uint8_t mode) const override {
         switch (mode) {
-        case 0x13: return adapter.vga;
-        case 0x04: return adapter.vga || adapter.cga;
-        case 0x07: return adapter.vga || adapter.mda;
-        case 0x03: return adapter.vga || adapter.cga;
-        default: return false;
+        case 0x13:
+            return adapter.vga;
+        case 0x04:
+            return adapter.vga || adapter.cga;
+        case 0x07:
+            return adapter.vga || adapter.mda;
+        case 0x03:
+            return adapter.vga || adapter.cga;
+        default:
+            return false;
         }
     }
     uint8_t power_on_mode() const override { return adapter.power_on_mode; }
@@ -74,10 +79,17 @@ int enter_mode_for_test(uint8_t display_mode) {
     probe_idle_service();
     int entered = 0;
     switch (display_mode) {
-    case MODE_VGA: entered = enter_vga_mode(); break;
-    case MODE_CGA: entered = enter_cga_mode(); break;
-    case MODE_MDA: entered = enter_mda_mode(); break;
-    default: break;
+    case MODE_VGA:
+        entered = enter_vga_mode();
+        break;
+    case MODE_CGA:
+        entered = enter_cga_mode();
+        break;
+    case MODE_MDA:
+        entered = enter_mda_mode();
+        break;
+    default:
+        break;
     }
     DisplayMode = entered ? display_mode : static_cast<uint8_t>(MODE_AUTO);
     return entered;
@@ -109,4 +121,6 @@ void queue_click(int x, int y) {
     queue_pointer(0, x, y);
 }
 
-int input_requests() { return test_host.requests; }
+int input_requests() {
+    return test_host.requests;
+}

@@ -62,10 +62,10 @@ protected:
 };
 
 TEST_F(TileEditor, SpaceInvertsTheBitUnderTheCursorAndYKeepsIt) {
-    queue_bytes({' '});           // (0, 0): bit 7 of row 0
+    queue_bytes({' '});  // (0, 0): bit 7 of row 0
     queue_repeated(RIGHT, 2);
     queue_bytes(DOWN);
-    queue_bytes({' '});           // (2, 1): bit 5 of row 1
+    queue_bytes({' '});  // (2, 1): bit 5 of row 1
     queue_bytes({ESC, 'Y'});
     EXPECT_EQ(edit_tile(), 1);
     std::array<uint8_t, 8> expected = TILE_5;
@@ -99,10 +99,10 @@ TEST_F(TileEditor, LeavingWithoutANetChangeAsksNothing) {
 TEST_F(TileEditor, TheCursorStopsAtTheGridEdges) {
     queue_bytes(UP);
     queue_bytes(LEFT);
-    queue_bytes({' '});               // still (0, 0)
+    queue_bytes({' '});  // still (0, 0)
     queue_repeated(RIGHT, 9);
     queue_repeated(DOWN, 9);
-    queue_bytes({' '});               // (7, 7): bit 0 of row 7
+    queue_bytes({' '});  // (7, 7): bit 0 of row 7
     queue_bytes({ESC, 'y'});
     EXPECT_EQ(edit_tile(), 1);
     EXPECT_EQ(tile_row, 7);
@@ -162,7 +162,8 @@ TEST_F(TileEditor, ClicksOutsideTheGridDoNothing) {
     tile_row = 4;
     tile_column = 4;
     // The preview cell, the frame, the grid's right and bottom neighbours.
-    for (auto [x, y] : {std::pair{203, 99}, {126, 63}, {127, 64}, {192, 70}, {140, 128}, {10, 10}}) {
+    for (auto [x, y] :
+         {std::pair{203, 99}, {126, 63}, {127, 64}, {192, 70}, {140, 128}, {10, 10}}) {
         queue_click(x, y);
     }
     EXPECT_THROW(edit_tile(), TestInputExhausted);

@@ -50,7 +50,8 @@ protected:
         reset_editor();
         ASSERT_TRUE(enter_mode_for_test(mode));
         SnapshotBuilder builder(FixtureEngine::K16);
-        for (int i = 0; i < 320; ++i) builder.byte(uint16_t(TITLE + i), uint8_t(0xCC | (i % 3 == 0 ? 0x21 : 0)));
+        for (int i = 0; i < 320; ++i)
+            builder.byte(uint16_t(TITLE + i), uint8_t(0xCC | (i % 3 == 0 ? 0x21 : 0)));
         builder.poke_into_image();
         entry = title_bytes();
         title_row = 0;
@@ -73,8 +74,8 @@ TEST_F(TitleEditor, EachPixelIsOneBitOfATwoByTwoByte) {
         uint8_t mask;
     };
     const Case cases[] = {
-        {0, 0, 0, 0x10},   {1, 0, 0, 0x20},   {0, 1, 0, 0x01},  {1, 1, 0, 0x02},
-        {2, 0, 1, 0x10},   {63, 19, 319, 0x02}, {0, 10, 160, 0x10}, {7, 3, 32 + 3, 0x02},
+        {0, 0, 0, 0x10}, {1, 0, 0, 0x20},     {0, 1, 0, 0x01},    {1, 1, 0, 0x02},
+        {2, 0, 1, 0x10}, {63, 19, 319, 0x02}, {0, 10, 160, 0x10}, {7, 3, 32 + 3, 0x02},
     };
     for (const Case& c : cases) {
         start(MODE_VGA);
@@ -173,7 +174,8 @@ TEST_F(TitleEditor, AHeldClickInvertsOncePerPress) {
 TEST_F(TitleEditor, ClicksOnTheGapTheFrameOrOutsideDoNothing) {
     title_row = 3;
     title_column = 3;
-    for (auto [x, y] : {std::pair{100, 104}, {100, 111}, {31, 80}, {288, 80}, {100, 63}, {100, 152}, {5, 190}}) {
+    for (auto [x, y] :
+         {std::pair{100, 104}, {100, 111}, {31, 80}, {288, 80}, {100, 63}, {100, 152}, {5, 190}}) {
         queue_click(x, y);
     }
     queue_click(32, 64);  // the picture's first pixel is inside

@@ -12,15 +12,13 @@ struct NamedKey {
 };
 
 constexpr NamedKey NAMED_KEYS[] = {
-    {"ESC", 27, false},   {"ENTER", 13, false}, {"SPACE", 32, false},
-    {"TAB", 9, false},    {"BACKSPACE", 8, false},
-    {"F1", 0x3B, true},   {"F2", 0x3C, true},   {"F3", 0x3D, true},  {"F4", 0x3E, true},
-    {"F5", 0x3F, true},   {"F6", 0x40, true},   {"F7", 0x41, true},  {"F8", 0x42, true},
-    {"F9", 0x43, true},   {"F10", 0x44, true},
-    {"HOME", 0x47, true}, {"UP", 0x48, true},   {"PGUP", 0x49, true},
-    {"LEFT", 0x4B, true}, {"RIGHT", 0x4D, true},
-    {"END", 0x4F, true},  {"DOWN", 0x50, true}, {"PGDN", 0x51, true},
-    {"INS", 0x52, true},  {"DEL", 0x53, true},
+    {"ESC", 27, false},      {"ENTER", 13, false}, {"SPACE", 32, false}, {"TAB", 9, false},
+    {"BACKSPACE", 8, false}, {"F1", 0x3B, true},   {"F2", 0x3C, true},   {"F3", 0x3D, true},
+    {"F4", 0x3E, true},      {"F5", 0x3F, true},   {"F6", 0x40, true},   {"F7", 0x41, true},
+    {"F8", 0x42, true},      {"F9", 0x43, true},   {"F10", 0x44, true},  {"HOME", 0x47, true},
+    {"UP", 0x48, true},      {"PGUP", 0x49, true}, {"LEFT", 0x4B, true}, {"RIGHT", 0x4D, true},
+    {"END", 0x4F, true},     {"DOWN", 0x50, true}, {"PGDN", 0x51, true}, {"INS", 0x52, true},
+    {"DEL", 0x53, true},
 };
 
 bool same_name(std::string_view given, std::string_view name) {

@@ -76,11 +76,16 @@ bool write_whole_file(const std::string& path, const void* data, size_t count, s
 
 const SegmentMemory* dump_memory(uint8_t mode) {
     switch (mode) {
-    case BIOS_MODE_VGA_256: return &vga_memory;
-    case BIOS_MODE_CGA_320: return &cga_memory;
-    case BIOS_MODE_MDA_TEXT: return &mda_memory;
-    case BIOS_MODE_TEXT_COLOUR: return &cga_memory;
-    default: return nullptr;
+    case BIOS_MODE_VGA_256:
+        return &vga_memory;
+    case BIOS_MODE_CGA_320:
+        return &cga_memory;
+    case BIOS_MODE_MDA_TEXT:
+        return &mda_memory;
+    case BIOS_MODE_TEXT_COLOUR:
+        return &cga_memory;
+    default:
+        return nullptr;
     }
 }
 
@@ -88,11 +93,16 @@ const SegmentMemory* dump_memory(uint8_t mode) {
 
 uint32_t dump_size(uint8_t bios_mode) {
     switch (bios_mode) {
-    case BIOS_MODE_VGA_256: return 64000;
-    case BIOS_MODE_CGA_320: return 16384;
-    case BIOS_MODE_MDA_TEXT: return 4000;
-    case BIOS_MODE_TEXT_COLOUR: return 4000;
-    default: return 0;
+    case BIOS_MODE_VGA_256:
+        return 64000;
+    case BIOS_MODE_CGA_320:
+        return 16384;
+    case BIOS_MODE_MDA_TEXT:
+        return 4000;
+    case BIOS_MODE_TEXT_COLOUR:
+        return 4000;
+    default:
+        return 0;
     }
 }
 
@@ -122,9 +132,9 @@ bool write_screenshot(const std::string& path, std::string& error) {
     image.height = SCREEN_PICTURE_HEIGHT;
     image.format = PNG_FORMAT_RGB;
     errno = 0;
-    bool written = png_image_write_to_stdio(&image, file.stream(), 0, picture.data(),
-                                            static_cast<png_int_32>(SCREEN_PICTURE_WIDTH * 3),
-                                            nullptr) != 0;
+    bool written =
+        png_image_write_to_stdio(&image, file.stream(), 0, picture.data(),
+                                 static_cast<png_int_32>(SCREEN_PICTURE_WIDTH * 3), nullptr) != 0;
     png_image_free(&image);
     return file.finish(written);
 }
@@ -142,8 +152,8 @@ bool write_dump(const std::string& path, std::string& error) {
 bool write_text(const std::string& path, std::string& error) {
     uint8_t mode = machine.video.mode;
     if (mode != BIOS_MODE_MDA_TEXT) {
-        error = "text needs the monochrome text mode 07h, but the screen is in mode " +
-                mode_name(mode);
+        error =
+            "text needs the monochrome text mode 07h, but the screen is in mode " + mode_name(mode);
         return false;
     }
     std::string text = screen_text(mda_memory);

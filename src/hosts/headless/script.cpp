@@ -24,7 +24,9 @@ std::string quoted(std::string_view word) {
     return text;
 }
 
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
+bool is_blank(char c) {
+    return c == ' ' || c == '\t';
+}
 
 // The words of a line up to a comment word.
 std::vector<std::string_view> split_words(std::string_view line) {
@@ -135,9 +137,8 @@ public:
                 ScriptCommand& command) {
         bool drag = command.op == ScriptOp::DRAG;
         if (drag ? (args.size() < 4 || args.size() % 2 != 0) : args.size() != 2) {
-            return fail(std::string(verb) +
-                        (drag ? " needs two or more positions: X1 Y1 X2 Y2 ..."
-                              : " needs two numbers: X Y"));
+            return fail(std::string(verb) + (drag ? " needs two or more positions: X1 Y1 X2 Y2 ..."
+                                                  : " needs two numbers: X Y"));
         }
         for (size_t i = 0; i < args.size(); i += 2) {
             uint32_t x = 0, y = 0;
@@ -170,7 +171,7 @@ private:
 std::string_view type_text(std::string_view line) {
     size_t at = 0;
     while (at < line.size() && is_blank(line[at])) ++at;
-    at += 4;  // "type"
+    at += 4;                     // "type"
     if (at < line.size()) ++at;  // the one blank that ends the word
     return at < line.size() ? line.substr(at) : std::string_view{};
 }

@@ -23,8 +23,8 @@
 #include "hosts/headless/key_names.h"
 
 enum class ScriptOp : uint8_t {
-    KEYS,        // key
-    BYTES,       // type, byte
+    KEYS,   // key
+    BYTES,  // type, byte
     CLICK,
     DRAG,
     MOVE,

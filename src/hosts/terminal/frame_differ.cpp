@@ -24,7 +24,8 @@ TerminalLook look_of_bits(uint16_t bits) {
 void append_cursor_position(std::string& out, int row, int column) {
     char sequence[24];
     const int length = std::snprintf(sequence, sizeof sequence, "\x1b[%d;%dH", row + 1, column + 1);
-    if (length > 0) out.append(sequence, static_cast<size_t>(std::min<int>(length, sizeof sequence - 1)));
+    if (length > 0)
+        out.append(sequence, static_cast<size_t>(std::min<int>(length, sizeof sequence - 1)));
 }
 
 }  // namespace
@@ -53,9 +54,9 @@ void append_look_sequence(std::string& out, const TerminalLook& look) {
 uint16_t FrameDiffer::appearance(uint8_t character, uint8_t attribute) {
     const TerminalLook look = terminal_look(attribute);
     if (look.blank) return static_cast<uint16_t>(SPACE << 8);
-    const uint16_t bits = static_cast<uint16_t>((look.bold ? LOOK_BOLD : 0) |
-                                                (look.underline ? LOOK_UNDERLINE : 0) |
-                                                (look.reverse ? LOOK_REVERSE : 0));
+    const uint16_t bits =
+        static_cast<uint16_t>((look.bold ? LOOK_BOLD : 0) | (look.underline ? LOOK_UNDERLINE : 0) |
+                              (look.reverse ? LOOK_REVERSE : 0));
     if (character == 0) character = SPACE;  // both show as an empty cell
     return static_cast<uint16_t>(character << 8 | bits);
 }
@@ -86,7 +87,8 @@ void FrameDiffer::render(const uint8_t* screen, std::string& out) {
                 continue;
             }
             shown_[cell] = now;
-            if (row != cursor_row || column != cursor_column) append_cursor_position(out, row, column);
+            if (row != cursor_row || column != cursor_column)
+                append_cursor_position(out, row, column);
             const int bits = now & 0xFF;
             if (bits != current_bits) {
                 append_look_sequence(out, look_of_bits(static_cast<uint16_t>(bits)));

@@ -14,7 +14,7 @@ inline constexpr int TEXT_SCREEN_BYTES = TEXT_SCREEN_CELLS * 2;
 
 // How the terminal shows one attribute, by the monochrome display's rule.
 struct TerminalLook {
-    bool blank = false;      // nothing shows: a space in normal text
+    bool blank = false;  // nothing shows: a space in normal text
     bool bold = false;
     bool underline = false;
     bool reverse = false;

@@ -17,8 +17,26 @@ constexpr size_t MAX_PARAMETERS = 4;
 // alone (Shift changes nothing for the cursor keys), with Shift, with Ctrl
 // and with Alt.
 enum PcKey : uint8_t {
-    PC_UP, PC_DOWN, PC_RIGHT, PC_LEFT, PC_HOME, PC_END, PC_PGUP, PC_PGDN, PC_INS, PC_DEL,
-    PC_F1, PC_F2, PC_F3, PC_F4, PC_F5, PC_F6, PC_F7, PC_F8, PC_F9, PC_F10,
+    PC_UP,
+    PC_DOWN,
+    PC_RIGHT,
+    PC_LEFT,
+    PC_HOME,
+    PC_END,
+    PC_PGUP,
+    PC_PGDN,
+    PC_INS,
+    PC_DEL,
+    PC_F1,
+    PC_F2,
+    PC_F3,
+    PC_F4,
+    PC_F5,
+    PC_F6,
+    PC_F7,
+    PC_F8,
+    PC_F9,
+    PC_F10,
     PC_KEY_COUNT
 };
 
@@ -38,15 +56,9 @@ constexpr std::array<ScanCodes, PC_KEY_COUNT> SCAN_CODES = {{
     {0x52, 0x52, 0x92, 0xA2},  // Ins
     {0x53, 0x53, 0x93, 0xA3},  // Del
     {0x3B, 0x54, 0x5E, 0x68},  // F1
-    {0x3C, 0x55, 0x5F, 0x69},
-    {0x3D, 0x56, 0x60, 0x6A},
-    {0x3E, 0x57, 0x61, 0x6B},
-    {0x3F, 0x58, 0x62, 0x6C},
-    {0x40, 0x59, 0x63, 0x6D},
-    {0x41, 0x5A, 0x64, 0x6E},
-    {0x42, 0x5B, 0x65, 0x6F},
-    {0x43, 0x5C, 0x66, 0x70},
-    {0x44, 0x5D, 0x67, 0x71},  // F10
+    {0x3C, 0x55, 0x5F, 0x69}, {0x3D, 0x56, 0x60, 0x6A}, {0x3E, 0x57, 0x61, 0x6B},
+    {0x3F, 0x58, 0x62, 0x6C}, {0x40, 0x59, 0x63, 0x6D}, {0x41, 0x5A, 0x64, 0x6E},
+    {0x42, 0x5B, 0x65, 0x6F}, {0x43, 0x5C, 0x66, 0x70}, {0x44, 0x5D, 0x67, 0x71},  // F10
 }};
 
 // xterm's modifier parameter: 1 + (Shift 1, Alt 2, Ctrl 4, Meta 8).
@@ -54,9 +66,12 @@ void push_key(PcKey key, uint32_t modifier_parameter, DecodedInput& out) {
     const ScanCodes& codes = SCAN_CODES[key];
     const uint32_t bits = modifier_parameter > 1 ? modifier_parameter - 1 : 0;
     uint8_t scan = codes.plain;
-    if (bits & 4) scan = codes.ctrl;
-    else if (bits & (2 | 8)) scan = codes.alt;
-    else if (bits & 1) scan = codes.shift;
+    if (bits & 4)
+        scan = codes.ctrl;
+    else if (bits & (2 | 8))
+        scan = codes.alt;
+    else if (bits & 1)
+        scan = codes.shift;
     out.console.push_back(0);
     out.console.push_back(scan);
 }
@@ -71,7 +86,8 @@ uint8_t alt_scan_code(uint8_t character) {
         "\\zxcvbnm,./",  // 0x2B-0x35
     };
     static constexpr uint8_t ROW_START[] = {0x10, 0x1E, 0x2B};
-    if (character >= 'A' && character <= 'Z') character = static_cast<uint8_t>(character - 'A' + 'a');
+    if (character >= 'A' && character <= 'Z')
+        character = static_cast<uint8_t>(character - 'A' + 'a');
     if (character >= '1' && character <= '9') return static_cast<uint8_t>(0x78 + character - '1');
     if (character == '0') return 0x81;
     if (character == '-') return 0x82;
@@ -137,36 +153,80 @@ uint16_t saturated(uint32_t value) {
 // Final bytes shared by CSI and SS3 forms of the cursor keys and F1-F4.
 bool letter_key(uint8_t final_byte, PcKey& key) {
     switch (final_byte) {
-    case 'A': key = PC_UP; return true;
-    case 'B': key = PC_DOWN; return true;
-    case 'C': key = PC_RIGHT; return true;
-    case 'D': key = PC_LEFT; return true;
-    case 'H': key = PC_HOME; return true;
-    case 'F': key = PC_END; return true;
-    case 'P': key = PC_F1; return true;
-    case 'Q': key = PC_F2; return true;
-    case 'R': key = PC_F3; return true;
-    case 'S': key = PC_F4; return true;
-    default: return false;
+    case 'A':
+        key = PC_UP;
+        return true;
+    case 'B':
+        key = PC_DOWN;
+        return true;
+    case 'C':
+        key = PC_RIGHT;
+        return true;
+    case 'D':
+        key = PC_LEFT;
+        return true;
+    case 'H':
+        key = PC_HOME;
+        return true;
+    case 'F':
+        key = PC_END;
+        return true;
+    case 'P':
+        key = PC_F1;
+        return true;
+    case 'Q':
+        key = PC_F2;
+        return true;
+    case 'R':
+        key = PC_F3;
+        return true;
+    case 'S':
+        key = PC_F4;
+        return true;
+    default:
+        return false;
     }
 }
 
 // The number of a "CSI n ~" key (xterm, VT220 and rxvt forms).
 bool tilde_key(uint32_t number, PcKey& key) {
     switch (number) {
-    case 1: case 7: key = PC_HOME; return true;
-    case 2: key = PC_INS; return true;
-    case 3: key = PC_DEL; return true;
-    case 4: case 8: key = PC_END; return true;
-    case 5: key = PC_PGUP; return true;
-    case 6: key = PC_PGDN; return true;
-    case 11: case 12: case 13: case 14: case 15:
+    case 1:
+    case 7:
+        key = PC_HOME;
+        return true;
+    case 2:
+        key = PC_INS;
+        return true;
+    case 3:
+        key = PC_DEL;
+        return true;
+    case 4:
+    case 8:
+        key = PC_END;
+        return true;
+    case 5:
+        key = PC_PGUP;
+        return true;
+    case 6:
+        key = PC_PGDN;
+        return true;
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15:
         key = static_cast<PcKey>(PC_F1 + (number - 11));
         return true;
-    case 17: case 18: case 19: case 20: case 21:
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+    case 21:
         key = static_cast<PcKey>(PC_F6 + (number - 17));
         return true;
-    default: return false;
+    default:
+        return false;
     }
 }
 
@@ -174,21 +234,36 @@ bool tilde_key(uint32_t number, PcKey& key) {
 uint8_t keypad_character(uint8_t final_byte) {
     if (final_byte >= 'p' && final_byte <= 'y') return static_cast<uint8_t>('0' + final_byte - 'p');
     switch (final_byte) {
-    case 'j': return '*';
-    case 'k': return '+';
-    case 'l': return ',';
-    case 'm': return '-';
-    case 'n': return '.';
-    case 'o': return '/';
-    case 'X': return '=';
-    case 'M': return ENTER;
-    default: return 0;
+    case 'j':
+        return '*';
+    case 'k':
+        return '+';
+    case 'l':
+        return ',';
+    case 'm':
+        return '-';
+    case 'n':
+        return '.';
+    case 'o':
+        return '/';
+    case 'X':
+        return '=';
+    case 'M':
+        return ENTER;
+    default:
+        return 0;
     }
 }
 
-bool is_parameter(uint8_t byte) { return byte >= 0x30 && byte <= 0x3F; }
-bool is_intermediate(uint8_t byte) { return byte >= 0x20 && byte <= 0x2F; }
-bool is_final(uint8_t byte) { return byte >= 0x40 && byte <= 0x7E; }
+bool is_parameter(uint8_t byte) {
+    return byte >= 0x30 && byte <= 0x3F;
+}
+bool is_intermediate(uint8_t byte) {
+    return byte >= 0x20 && byte <= 0x2F;
+}
+bool is_final(uint8_t byte) {
+    return byte >= 0x40 && byte <= 0x7E;
+}
 
 }  // namespace
 
@@ -204,8 +279,12 @@ void KeyDecoder::feed(const uint8_t* bytes, size_t count, DecodedInput& out) {
     for (size_t i = 0; i < count; ++i) {
         const uint8_t byte = bytes[i];
         switch (state_) {
-        case State::GROUND: ground(byte, out); break;
-        case State::ESCAPE: escape(byte, out); break;
+        case State::GROUND:
+            ground(byte, out);
+            break;
+        case State::ESCAPE:
+            escape(byte, out);
+            break;
         case State::CSI:
             if (parameter_count_ == 0 && !intermediate_ && byte == '[') {
                 state_ = State::LINUX_FKEY;
@@ -243,8 +322,10 @@ void KeyDecoder::feed(const uint8_t* bytes, size_t count, DecodedInput& out) {
             break;
         case State::LINUX_FKEY:
             state_ = State::GROUND;
-            if (byte >= 'A' && byte <= 'E') push_key(static_cast<PcKey>(PC_F1 + (byte - 'A')), 1, out);
-            else if (!is_final(byte) && !is_parameter(byte) && !is_intermediate(byte)) ground(byte, out);
+            if (byte >= 'A' && byte <= 'E')
+                push_key(static_cast<PcKey>(PC_F1 + (byte - 'A')), 1, out);
+            else if (!is_final(byte) && !is_parameter(byte) && !is_intermediate(byte))
+                ground(byte, out);
             break;
         case State::UTF8:
             if ((byte & 0xC0) != 0x80) {
@@ -312,8 +393,10 @@ bool KeyDecoder::collect_parameter(uint8_t byte) {
         overflow_ = true;  // parameters after an intermediate: not a key
         return true;
     }
-    if (parameter_count_ < MAX_PARAMETER_BYTES) parameters_[parameter_count_++] = byte;
-    else overflow_ = true;
+    if (parameter_count_ < MAX_PARAMETER_BYTES)
+        parameters_[parameter_count_++] = byte;
+    else
+        overflow_ = true;
     return true;
 }
 
@@ -359,21 +442,25 @@ void KeyDecoder::finish_ss3(uint8_t final_byte, DecodedInput& out) {
 
 void KeyDecoder::finish_utf8(DecodedInput& out) {
     char32_t character = 0;
-    const size_t length = decode_utf8(reinterpret_cast<const char*>(pending_), pending_count_, 0, character);
+    const size_t length =
+        decode_utf8(reinterpret_cast<const char*>(pending_), pending_count_, 0, character);
     uint8_t code = 0;
     if (length == pending_count_ && unicode_to_cp437(character, code)) out.console.push_back(code);
 }
 
 void KeyDecoder::expire(DecodedInput& out) {
     switch (state_) {
-    case State::ESCAPE: out.console.push_back(ESC); break;
+    case State::ESCAPE:
+        out.console.push_back(ESC);
+        break;
     case State::CSI:
         if (parameter_count_ == 0 && !intermediate_ && !overflow_) push_alt('[', out);
         break;
     case State::SS3:
         if (parameter_count_ == 0 && !intermediate_ && !overflow_) push_alt('O', out);
         break;
-    default: break;  // the start of a longer sequence, or of a character
+    default:
+        break;  // the start of a longer sequence, or of a character
     }
     state_ = State::GROUND;
 }

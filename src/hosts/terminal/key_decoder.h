@@ -66,9 +66,9 @@ private:
     State state_ = State::GROUND;
     uint8_t parameters_[MAX_PARAMETER_BYTES] = {};
     size_t parameter_count_ = 0;
-    bool overflow_ = false;       // more parameter bytes than kept: dropped at the end
-    bool intermediate_ = false;   // an intermediate byte: not a key sequence
-    uint8_t pending_[4] = {};     // X10 mouse bytes, or a UTF-8 character
+    bool overflow_ = false;      // more parameter bytes than kept: dropped at the end
+    bool intermediate_ = false;  // an intermediate byte: not a key sequence
+    uint8_t pending_[4] = {};    // X10 mouse bytes, or a UTF-8 character
     size_t pending_count_ = 0;
     size_t pending_need_ = 0;
 };

@@ -5,7 +5,7 @@
 namespace {
 
 constexpr uint16_t BUTTON_BITS = 0x03;
-constexpr uint16_t NO_BUTTON = 0x03;   // X10 release, or motion with nothing held
+constexpr uint16_t NO_BUTTON = 0x03;  // X10 release, or motion with nothing held
 constexpr uint16_t MOTION = 0x20;
 constexpr uint16_t WHEEL_OR_EXTRA = 0x40 | 0x80;
 
@@ -13,10 +13,14 @@ constexpr uint16_t WHEEL_OR_EXTRA = 0x40 | 0x80;
 // has left in bit 0, right in bit 1, middle in bit 2.
 uint16_t driver_bit(uint16_t terminal_button) {
     switch (terminal_button) {
-    case 0: return 0x01;
-    case 1: return 0x04;
-    case 2: return 0x02;
-    default: return 0;
+    case 0:
+        return 0x01;
+    case 1:
+        return 0x04;
+    case 2:
+        return 0x02;
+    default:
+        return 0;
     }
 }
 

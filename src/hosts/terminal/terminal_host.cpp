@@ -55,7 +55,8 @@ public:
         if (!terminal_size(rows, columns)) return true;  // cannot tell: try
         if (rows >= TEXT_SCREEN_ROWS && columns >= TEXT_SCREEN_COLUMNS) return true;
         if (!size_reported_) {
-            std::fprintf(stderr, "mmedit: the terminal is %d x %d; the editor needs at least %d x %d\n",
+            std::fprintf(stderr,
+                         "mmedit: the terminal is %d x %d; the editor needs at least %d x %d\n",
                          columns, rows, TEXT_SCREEN_COLUMNS, TEXT_SCREEN_ROWS);
             size_reported_ = true;
         }

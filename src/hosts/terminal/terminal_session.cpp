@@ -99,7 +99,9 @@ void on_fatal_signal(int signal_number) {
     errno = saved_errno;
 }
 
-void on_resize(int) { wake(); }
+void on_resize(int) {
+    wake();
+}
 
 void on_stop(int signal_number);
 
@@ -126,7 +128,9 @@ void on_stop(int signal_number) {
     errno = saved_errno;
 }
 
-void leave_at_exit() { leave_terminal_screen(); }
+void leave_at_exit() {
+    leave_terminal_screen();
+}
 
 void ensure_alternate_stack() {
     stack_t current{};
@@ -201,7 +205,9 @@ void leave_terminal_screen() {
     ::tcsetattr(input_fd, TCSAFLUSH, &found_settings);
 }
 
-bool terminal_screen_entered() { return entered; }
+bool terminal_screen_entered() {
+    return entered;
+}
 
 void close_terminal_session() {
     if (!session_open) return;
@@ -218,7 +224,9 @@ void close_terminal_session() {
     }
 }
 
-int terminal_wake_fd() { return wake_pipe[0]; }
+int terminal_wake_fd() {
+    return wake_pipe[0];
+}
 
 bool take_terminal_wake() {
     bool woken = false;
@@ -237,4 +245,6 @@ bool terminal_size(int& rows, int& columns) {
     return true;
 }
 
-bool write_to_terminal(const char* bytes, size_t length) { return write_fully(output_fd, bytes, length); }
+bool write_to_terminal(const char* bytes, size_t length) {
+    return write_fully(output_fd, bytes, length);
+}

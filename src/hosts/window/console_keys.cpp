@@ -14,16 +14,16 @@ struct ExtendedKey {
 };
 
 constexpr ExtendedKey EXTENDED_KEYS[] = {
-    {SDLK_F1, 0x3B, 0x54, 0x5E, 0x68},     {SDLK_F2, 0x3C, 0x55, 0x5F, 0x69},
-    {SDLK_F3, 0x3D, 0x56, 0x60, 0x6A},     {SDLK_F4, 0x3E, 0x57, 0x61, 0x6B},
-    {SDLK_F5, 0x3F, 0x58, 0x62, 0x6C},     {SDLK_F6, 0x40, 0x59, 0x63, 0x6D},
-    {SDLK_F7, 0x41, 0x5A, 0x64, 0x6E},     {SDLK_F8, 0x42, 0x5B, 0x65, 0x6F},
-    {SDLK_F9, 0x43, 0x5C, 0x66, 0x70},     {SDLK_F10, 0x44, 0x5D, 0x67, 0x71},
-    {SDLK_HOME, 0x47, 0x47, 0x77, 0},      {SDLK_UP, 0x48, 0x48, 0, 0},
-    {SDLK_PAGEUP, 0x49, 0x49, 0x84, 0},    {SDLK_LEFT, 0x4B, 0x4B, 0x73, 0},
-    {SDLK_RIGHT, 0x4D, 0x4D, 0x74, 0},     {SDLK_END, 0x4F, 0x4F, 0x75, 0},
-    {SDLK_DOWN, 0x50, 0x50, 0, 0},         {SDLK_PAGEDOWN, 0x51, 0x51, 0x76, 0},
-    {SDLK_INSERT, 0x52, 0x52, 0, 0},       {SDLK_DELETE, 0x53, 0x53, 0, 0},
+    {SDLK_F1, 0x3B, 0x54, 0x5E, 0x68},  {SDLK_F2, 0x3C, 0x55, 0x5F, 0x69},
+    {SDLK_F3, 0x3D, 0x56, 0x60, 0x6A},  {SDLK_F4, 0x3E, 0x57, 0x61, 0x6B},
+    {SDLK_F5, 0x3F, 0x58, 0x62, 0x6C},  {SDLK_F6, 0x40, 0x59, 0x63, 0x6D},
+    {SDLK_F7, 0x41, 0x5A, 0x64, 0x6E},  {SDLK_F8, 0x42, 0x5B, 0x65, 0x6F},
+    {SDLK_F9, 0x43, 0x5C, 0x66, 0x70},  {SDLK_F10, 0x44, 0x5D, 0x67, 0x71},
+    {SDLK_HOME, 0x47, 0x47, 0x77, 0},   {SDLK_UP, 0x48, 0x48, 0, 0},
+    {SDLK_PAGEUP, 0x49, 0x49, 0x84, 0}, {SDLK_LEFT, 0x4B, 0x4B, 0x73, 0},
+    {SDLK_RIGHT, 0x4D, 0x4D, 0x74, 0},  {SDLK_END, 0x4F, 0x4F, 0x75, 0},
+    {SDLK_DOWN, 0x50, 0x50, 0, 0},      {SDLK_PAGEDOWN, 0x51, 0x51, 0x76, 0},
+    {SDLK_INSERT, 0x52, 0x52, 0, 0},    {SDLK_DELETE, 0x53, 0x53, 0, 0},
 };
 
 // The keypad's digits and point with Num Lock off are the cursor keys.
@@ -33,9 +33,9 @@ struct KeypadKey {
 };
 
 constexpr KeypadKey KEYPAD_KEYS[] = {
-    {SDLK_KP_7, SDLK_HOME}, {SDLK_KP_8, SDLK_UP},       {SDLK_KP_9, SDLK_PAGEUP},
-    {SDLK_KP_4, SDLK_LEFT}, {SDLK_KP_6, SDLK_RIGHT},    {SDLK_KP_1, SDLK_END},
-    {SDLK_KP_2, SDLK_DOWN}, {SDLK_KP_3, SDLK_PAGEDOWN}, {SDLK_KP_0, SDLK_INSERT},
+    {SDLK_KP_7, SDLK_HOME},        {SDLK_KP_8, SDLK_UP},       {SDLK_KP_9, SDLK_PAGEUP},
+    {SDLK_KP_4, SDLK_LEFT},        {SDLK_KP_6, SDLK_RIGHT},    {SDLK_KP_1, SDLK_END},
+    {SDLK_KP_2, SDLK_DOWN},        {SDLK_KP_3, SDLK_PAGEDOWN}, {SDLK_KP_0, SDLK_INSERT},
     {SDLK_KP_PERIOD, SDLK_DELETE},
 };
 
@@ -106,23 +106,31 @@ KeyPress translate(SDL_Keycode key, uint16_t modifiers) {
         if (ext.key != key) continue;
         // AltGr types nothing on these keys, so either Alt makes an Alt key.
         uint8_t scan = ext.plain;
-        if (ctrl && any_alt) scan = 0;
-        else if (ctrl) scan = ext.ctrl;
-        else if (any_alt) scan = ext.alt;
-        else if (shift) scan = ext.shifted;
+        if (ctrl && any_alt)
+            scan = 0;
+        else if (ctrl)
+            scan = ext.ctrl;
+        else if (any_alt)
+            scan = ext.alt;
+        else if (shift)
+            scan = ext.shifted;
         return scan ? extended(scan) : KeyPress{};
     }
 
     if (any_alt && ctrl) return KeyPress{};  // AltGr as Ctrl+Alt: the text carries it
     switch (key) {
     case SDLK_RETURN:
-    case SDLK_KP_ENTER: return bytes1(ctrl ? 10 : 13);
-    case SDLK_ESCAPE: return bytes1(27);
-    case SDLK_BACKSPACE: return bytes1(ctrl ? 127 : 8);
+    case SDLK_KP_ENTER:
+        return bytes1(ctrl ? 10 : 13);
+    case SDLK_ESCAPE:
+        return bytes1(27);
+    case SDLK_BACKSPACE:
+        return bytes1(ctrl ? 127 : 8);
     case SDLK_TAB:
         if (ctrl || alt) return KeyPress{};
         return shift ? extended(SHIFT_TAB_SCAN_CODE) : bytes1(9);
-    default: break;
+    default:
+        break;
     }
     if (key >= SDLK_a && key <= SDLK_z) {
         const int letter = key - SDLK_a;
@@ -146,7 +154,8 @@ KeyPress translate_key_press(SDL_Keycode key, uint16_t modifiers) {
     KeyPress press = translate(key, modifiers);
     const bool ctrl = (modifiers & KMOD_CTRL) != 0;
     const bool ctrl_only = ctrl && (modifiers & KMOD_ALT) == 0;
-    const bool left_alt_only = (modifiers & KMOD_LALT) != 0 && !ctrl && (modifiers & KMOD_MODE) == 0;
+    const bool left_alt_only =
+        (modifiers & KMOD_LALT) != 0 && !ctrl && (modifiers & KMOD_MODE) == 0;
     // With Ctrl alone or the left Alt alone, what the window system types
     // is not what a PC keyboard would: the press speaks for itself.
     press.swallow_text = press.effect != KeyEffect::NOTHING || ctrl_only || left_alt_only;

@@ -11,7 +11,7 @@
 
 #include "pc/machine.h"
 
-inline constexpr int PICTURE_BASE_WIDTH = 640;   // the 4:3 rectangle at scale 1
+inline constexpr int PICTURE_BASE_WIDTH = 640;  // the 4:3 rectangle at scale 1
 inline constexpr int PICTURE_BASE_HEIGHT = 480;
 
 struct PixelRect {

@@ -6,7 +6,9 @@
 namespace {
 
 // Whole steps of at most `cell` that cover `distance`.
-int steps_for(int distance, int cell) { return (std::abs(distance) + cell - 1) / cell; }
+int steps_for(int distance, int cell) {
+    return (std::abs(distance) + cell - 1) / cell;
+}
 
 // from + delta * i / n, rounded to the nearest pixel.
 int between(int from, int delta, int i, int n) {
@@ -22,19 +24,23 @@ std::vector<PicturePoint> trail_points(PicturePoint from, PicturePoint to) {
     if (from == to) return points;
     const int dx = to.x - from.x;
     const int dy = to.y - from.y;
-    const int n = std::max({1, steps_for(dx, MAP_CELL_PICTURE_WIDTH), steps_for(dy, MAP_CELL_PICTURE_HEIGHT)});
+    const int n = std::max(
+        {1, steps_for(dx, MAP_CELL_PICTURE_WIDTH), steps_for(dy, MAP_CELL_PICTURE_HEIGHT)});
     points.reserve(static_cast<size_t>(n));
-    for (int i = 1; i < n; ++i) points.push_back({between(from.x, dx, i, n), between(from.y, dy, i, n)});
+    for (int i = 1; i < n; ++i)
+        points.push_back({between(from.x, dx, i, n), between(from.y, dy, i, n)});
     points.push_back(to);
     return points;
 }
 
-void queue_pointer_sample(std::deque<PointerSample>& pending, const PointerSample& sample, bool latest_only) {
+void queue_pointer_sample(std::deque<PointerSample>& pending, const PointerSample& sample,
+                          bool latest_only) {
     if (!pending.empty()) {
         PointerSample& last = pending.back();
         if (last.buttons == sample.buttons && last.x == sample.x && last.y == sample.y) return;
         const bool idle_motion = last.buttons == 0 && sample.buttons == 0;
-        const bool full_motion = pending.size() >= POINTER_QUEUE_LIMIT && last.buttons == sample.buttons;
+        const bool full_motion =
+            pending.size() >= POINTER_QUEUE_LIMIT && last.buttons == sample.buttons;
         if (latest_only || idle_motion || full_motion) {
             last = sample;
             return;

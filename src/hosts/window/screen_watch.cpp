@@ -11,10 +11,12 @@ constexpr uint32_t CGA_VISIBLE_BYTES = 0x4000;  // both line banks
 constexpr uint32_t TEXT_VISIBLE_BYTES = 80 * 25 * 2;
 
 bool same_video(const VideoAdapter& a, const VideoAdapter& b) {
-    if (a.mode != b.mode || a.cga_colour_set != b.cga_colour_set || a.cga_background != b.cga_background)
+    if (a.mode != b.mode || a.cga_colour_set != b.cga_colour_set ||
+        a.cga_background != b.cga_background)
         return false;
     for (int i = 0; i < 256; ++i) {
-        if (a.dac[i].red != b.dac[i].red || a.dac[i].green != b.dac[i].green || a.dac[i].blue != b.dac[i].blue)
+        if (a.dac[i].red != b.dac[i].red || a.dac[i].green != b.dac[i].green ||
+            a.dac[i].blue != b.dac[i].blue)
             return false;
     }
     return true;
@@ -24,11 +26,16 @@ bool same_video(const VideoAdapter& a, const VideoAdapter& b) {
 
 FramebufferSpan visible_framebuffer(uint8_t bios_mode) {
     switch (bios_mode) {
-    case BIOS_MODE_VGA_256: return {vga_memory.data(), VGA_VISIBLE_BYTES};
-    case BIOS_MODE_CGA_320: return {cga_memory.data(), CGA_VISIBLE_BYTES};
-    case BIOS_MODE_MDA_TEXT: return {mda_memory.data(), TEXT_VISIBLE_BYTES};
-    case BIOS_MODE_TEXT_COLOUR: return {cga_memory.data(), TEXT_VISIBLE_BYTES};
-    default: return {nullptr, 0};
+    case BIOS_MODE_VGA_256:
+        return {vga_memory.data(), VGA_VISIBLE_BYTES};
+    case BIOS_MODE_CGA_320:
+        return {cga_memory.data(), CGA_VISIBLE_BYTES};
+    case BIOS_MODE_MDA_TEXT:
+        return {mda_memory.data(), TEXT_VISIBLE_BYTES};
+    case BIOS_MODE_TEXT_COLOUR:
+        return {cga_memory.data(), TEXT_VISIBLE_BYTES};
+    default:
+        return {nullptr, 0};
     }
 }
 
@@ -36,7 +43,8 @@ bool ScreenWatch::changed() const {
     if (!remembered_) return true;
     if (machine.video.mode != mode_ || !same_video(machine.video, video_)) return true;
     const FramebufferSpan span = visible_framebuffer(mode_);
-    return span.size != bytes_.size() || (span.size != 0 && std::memcmp(span.data, bytes_.data(), span.size) != 0);
+    return span.size != bytes_.size() ||
+           (span.size != 0 && std::memcmp(span.data, bytes_.data(), span.size) != 0);
 }
 
 void ScreenWatch::remember() {

@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr int TITLE_BAR_RESERVE = 64;   // room left on the desktop for decorations
+constexpr int TITLE_BAR_RESERVE = 64;  // room left on the desktop for decorations
 constexpr int MINIMUM_WIDTH = 160;
 constexpr int MINIMUM_HEIGHT = 120;
 // Only the window system brings input, so a waiting program sleeps until it
@@ -26,7 +26,9 @@ constexpr int MINIMUM_HEIGHT = 120;
 constexpr int WAIT_SLICE_MS = 60000;
 constexpr uint8_t ESC_KEY = 27;
 
-bool has_value(const char* variable) { return variable && *variable; }
+bool has_value(const char* variable) {
+    return variable && *variable;
+}
 
 std::string sdl_error(const char* what) {
     std::string text = "cannot open a window: ";
@@ -103,7 +105,8 @@ bool WindowHost::open(const HostOptions& options, std::string& error) {
     const char* driver = SDL_GetCurrentVideoDriver();
     if (driver && (SDL_strcmp(driver, "dummy") == 0 || SDL_strcmp(driver, "offscreen") == 0) &&
         !(asked && SDL_strcasecmp(asked, driver) == 0)) {
-        error = "cannot open a window: the video driver \"" + std::string(driver) + "\" shows nothing";
+        error =
+            "cannot open a window: the video driver \"" + std::string(driver) + "\" shows nothing";
         return false;
     }
 
@@ -172,9 +175,13 @@ void WindowHost::await_input(bool block) {
 
 bool WindowHost::handle_event(const SDL_Event& event) {
     switch (event.type) {
-    case SDL_KEYDOWN: return handle_key_down(event.key);
-    case SDL_KEYUP: swallow_text_ = false; return false;
-    case SDL_TEXTINPUT: return handle_text(event.text);
+    case SDL_KEYDOWN:
+        return handle_key_down(event.key);
+    case SDL_KEYUP:
+        swallow_text_ = false;
+        return false;
+    case SDL_TEXTINPUT:
+        return handle_text(event.text);
     case SDL_MOUSEMOTION:
         if (!mouse_) return false;
         trail_.move(picture_point_of(event.motion.x, event.motion.y), machine.video.mode,
@@ -184,8 +191,8 @@ bool WindowHost::handle_event(const SDL_Event& event) {
     case SDL_MOUSEBUTTONUP: {
         const uint16_t bit = button_bit(event.button.button);
         if (!mouse_ || bit == 0) return false;
-        const uint16_t buttons = event.type == SDL_MOUSEBUTTONDOWN ? trail_.buttons() | bit
-                                                                   : trail_.buttons() & ~bit;
+        const uint16_t buttons =
+            event.type == SDL_MOUSEBUTTONDOWN ? trail_.buttons() | bit : trail_.buttons() & ~bit;
         trail_.set_buttons(buttons, picture_point_of(event.button.x, event.button.y),
                            machine.video.mode, machine.mouse.pending, pointer_hidden());
         return true;
@@ -208,7 +215,8 @@ bool WindowHost::handle_event(const SDL_Event& event) {
     case SDL_RENDER_DEVICE_RESET:
         watch_.forget();  // the texture may have lost the picture
         return false;
-    default: return false;
+    default:
+        return false;
     }
 }
 
@@ -216,12 +224,17 @@ bool WindowHost::handle_key_down(const SDL_KeyboardEvent& key) {
     const KeyPress press = translate_key_press(key.keysym.sym, key.keysym.mod);
     swallow_text_ = press.swallow_text;
     switch (press.effect) {
-    case KeyEffect::CONSOLE_BYTES: push_console_bytes(press.bytes, press.count); return true;
-    case KeyEffect::BREAK: signal_break(); return true;
+    case KeyEffect::CONSOLE_BYTES:
+        push_console_bytes(press.bytes, press.count);
+        return true;
+    case KeyEffect::BREAK:
+        signal_break();
+        return true;
     case KeyEffect::TOGGLE_FULL_SCREEN:
         if (!key.repeat) toggle_full_screen();
         return false;
-    case KeyEffect::NOTHING: return false;
+    case KeyEffect::NOTHING:
+        return false;
     }
     return false;
 }
@@ -232,7 +245,8 @@ bool WindowHost::handle_text(const SDL_TextInputEvent& text) {
         return false;
     }
     uint8_t codes[SDL_TEXTINPUTEVENT_TEXT_SIZE];
-    const size_t count = text_to_console_bytes(text.text, strnlen(text.text, sizeof text.text), codes, sizeof codes);
+    const size_t count =
+        text_to_console_bytes(text.text, strnlen(text.text, sizeof text.text), codes, sizeof codes);
     push_console_bytes(codes, static_cast<int>(count));
     return count != 0;
 }
@@ -245,14 +259,16 @@ void WindowHost::handle_window_event(const SDL_WindowEvent& window) {
     case SDL_WINDOWEVENT_MAXIMIZED:
         repaint_ = true;
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
 PicturePoint WindowHost::picture_point_of(int window_x, int window_y) const {
     int window_w = 0, window_h = 0, output_w = 0, output_h = 0;
     SDL_GetWindowSize(window_, &window_w, &window_h);
-    if (SDL_GetRendererOutputSize(renderer_, &output_w, &output_h) != 0 || window_w <= 0 || window_h <= 0)
+    if (SDL_GetRendererOutputSize(renderer_, &output_w, &output_h) != 0 || window_w <= 0 ||
+        window_h <= 0)
         return picture_point(picture_rect(window_w, window_h), window_x, window_y);
     // On a high-density display the output has more pixels than the window
     // has points.
@@ -262,14 +278,20 @@ PicturePoint WindowHost::picture_point_of(int window_x, int window_y) const {
 }
 
 // The driver's show count says whether its pointer is on the screen.
-bool WindowHost::pointer_hidden() const { return machine.mouse.show_count < 0; }
+bool WindowHost::pointer_hidden() const {
+    return machine.mouse.show_count < 0;
+}
 
 uint16_t WindowHost::button_bit(uint8_t sdl_button) const {
     switch (sdl_button) {
-    case SDL_BUTTON_LEFT: return 1;
-    case SDL_BUTTON_RIGHT: return 2;
-    case SDL_BUTTON_MIDDLE: return 4;
-    default: return 0;
+    case SDL_BUTTON_LEFT:
+        return 1;
+    case SDL_BUTTON_RIGHT:
+        return 2;
+    case SDL_BUTTON_MIDDLE:
+        return 4;
+    default:
+        return 0;
     }
 }
 
@@ -296,7 +318,8 @@ void WindowHost::bring_up_to_date() {
 
 void WindowHost::present() {
     int width = 0, height = 0;
-    if (SDL_GetRendererOutputSize(renderer_, &width, &height) != 0) SDL_GetWindowSize(window_, &width, &height);
+    if (SDL_GetRendererOutputSize(renderer_, &width, &height) != 0)
+        SDL_GetWindowSize(window_, &width, &height);
     const PixelRect rect = picture_rect(width, height);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);

@@ -64,13 +64,13 @@ private:
 
     ScreenWatch watch_;
     ScreenPicture picture_{};
-    bool repaint_ = false;       // the window lost its contents or changed size
-    bool shown_ = false;         // the window is mapped (after the first frame)
+    bool repaint_ = false;  // the window lost its contents or changed size
+    bool shown_ = false;    // the window is mapped (after the first frame)
     bool first_frame_reported_ = false;
-    int cursor_state_ = -1;      // what SDL_ShowCursor was last told
+    int cursor_state_ = -1;  // what SDL_ShowCursor was last told
     bool full_screen_ = false;
     bool swallow_text_ = false;  // the last key press spoke for itself
     std::string title_;
-    std::string titled_path_;    // the snapshot path the title was made from
+    std::string titled_path_;  // the snapshot path the title was made from
     PointerTrail trail_;
 };

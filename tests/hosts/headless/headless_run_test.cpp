@@ -2,9 +2,9 @@
 // how each way of ending shows in the exit status and on standard error.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <cstdlib>
 #include <filesystem>
-#include <sys/wait.h>
 #include "fixtures/snapshot_builder.h"
 #include "support/editor_run.h"
 
@@ -120,8 +120,8 @@ TEST_F(HeadlessRun, ADragPaintsEveryCellItPassesAndTheSaveKeepsThem) {
 }
 
 TEST_F(HeadlessRun, WithoutAMouseClicksChangeNothing) {
-    EditorRun r = run("key 1\ndump before.bin\nclick 20 20\ndump after.bin\nkey ESC\n",
-                      {"--no-mouse"});
+    EditorRun r =
+        run("key 1\ndump before.bin\nclick 20 20\ndump after.bin\nkey ESC\n", {"--no-mouse"});
     EXPECT_EQ(r.status, 0) << r.err;  // nothing changed, so ESC quits without a question
     EXPECT_EQ(file("before.bin"), file("after.bin"));
     EXPECT_EQ(file("before.bin").size(), 64000u);
@@ -130,7 +130,8 @@ TEST_F(HeadlessRun, WithoutAMouseClicksChangeNothing) {
 TEST_F(HeadlessRun, TheScriptMayComeFromStandardInput) {
     ASSERT_TRUE(write_file(dir_ + "/in.txt", {'d', 'u', 'm', 'p', ' ', 'a', '.', 'b', 'i', 'n',
                                               '\n', 'k', 'e', 'y', ' ', 'E', 'S', 'C', '\n'}));
-    std::string command = "cd '" + dir_ + "' && '" MMEDIT_BINARY
+    std::string command = "cd '" + dir_ +
+                          "' && '" MMEDIT_BINARY
                           "' --script=- --adapter=cga game.sna < in.txt 2> err.txt";
     int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));

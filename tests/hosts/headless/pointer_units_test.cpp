@@ -30,8 +30,8 @@ TEST(PointerUnits, LogicalPositionsBecomeDriverUnitsOfTheMode) {
     };
     for (const Case& c : cases) {
         PointerSample sample = driver_sample(c.mode, c.point, 1);
-        SCOPED_TRACE(testing::Message() << "mode " << int(c.mode) << " at " << c.point.x << ","
-                                        << c.point.y);
+        SCOPED_TRACE(testing::Message()
+                     << "mode " << int(c.mode) << " at " << c.point.x << "," << c.point.y);
         EXPECT_EQ(sample.x, c.x);
         EXPECT_EQ(sample.y, c.y);
         EXPECT_EQ(sample.buttons, 1);

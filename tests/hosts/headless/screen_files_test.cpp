@@ -125,7 +125,7 @@ TEST_F(ScreenFilesTest, ScreenshotIsThePictureAsPng) {
     auto expected = std::make_unique<ScreenPicture>();
     render_screen_rgb(*expected);
     EXPECT_TRUE(*pixels == *expected);
-    EXPECT_EQ((*pixels)[2], 255);               // blue top-left
+    EXPECT_EQ((*pixels)[2], 255);                         // blue top-left
     EXPECT_EQ((*pixels)[SCREEN_PICTURE_BYTES - 3], 255);  // red bottom-right
     vga_memory[0] = 0;
     vga_memory[199 * 320 + 319] = 0;

@@ -93,10 +93,12 @@ TEST_F(ScriptRunnerTest, PositionsFollowTheModeInForceWhenTheLineRuns) {
     machine.video.mode = BIOS_MODE_MDA_TEXT;
     ASSERT_EQ(runner.run_until_input(error), StepOutcome::INPUT);
     ASSERT_EQ(runner.run_until_input(error), StepOutcome::INPUT);
-    EXPECT_EQ(samples(), (std::vector<std::vector<uint16_t>>{
-                             {1, 200, 100}, {0, 200, 100},  // pixels
-                             {1, 25, 12}, {0, 25, 12},      // cells
-                             {1, 79, 24}, {0, 79, 24}}));   // held on the screen
+    EXPECT_EQ(samples(), (std::vector<std::vector<uint16_t>>{{1, 200, 100},
+                                                             {0, 200, 100},  // pixels
+                                                             {1, 25, 12},
+                                                             {0, 25, 12},  // cells
+                                                             {1, 79, 24},
+                                                             {0, 79, 24}}));  // held on the screen
 }
 
 TEST_F(ScriptRunnerTest, WithoutAMouseDriverPointerLinesQueueNothing) {

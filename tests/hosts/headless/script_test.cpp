@@ -89,8 +89,8 @@ TEST(ScriptParse, TypeTakesTheRestOfTheLineVerbatim) {
     EXPECT_EQ(bytes_of("type  lead"), (std::vector<uint8_t>{' ', 'l', 'e', 'a', 'd'}));
     EXPECT_EQ(bytes_of("type x  "), (std::vector<uint8_t>{'x', ' ', ' '}));
     EXPECT_EQ(bytes_of("type #1 # not a comment"),
-              (std::vector<uint8_t>{'#', '1', ' ', '#', ' ', 'n', 'o', 't', ' ', 'a', ' ', 'c',
-                                    'o', 'm', 'm', 'e', 'n', 't'}));
+              (std::vector<uint8_t>{'#', '1', ' ', '#', ' ', 'n', 'o', 't', ' ', 'a', ' ', 'c', 'o',
+                                    'm', 'm', 'e', 'n', 't'}));
     EXPECT_EQ(bytes_of("type\tz\tz\r"), (std::vector<uint8_t>{'z', 9, 'z'}));
     // Letters of code page 437, written in UTF-8, type their codes.
     EXPECT_EQ(bytes_of("type caf\xC3\xA9 \xC2\xA3"),
@@ -119,7 +119,9 @@ TEST(ScriptParse, BadLinesNameTheirLine) {
         {"key ab", "bad key name"},
         {"type", "type needs text"},
         {"type ", "type needs text"},
-        {"type a\x01" "b", "control character"},
+        {"type a\x01"
+         "b",
+         "control character"},
         {"type \xC3", "not valid UTF-8"},
         {"type \xE2\x98\xBA", "code page 437 has no place"},
         {"type \xE2\x82\xAC", "code page 437 has no place"},

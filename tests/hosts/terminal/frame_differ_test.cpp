@@ -22,18 +22,18 @@ struct AttributeCase {
 TEST(TerminalLookTest, AttributesFollowTheMonochromeRule) {
     const std::vector<AttributeCase> cases = {
         {0x00, {true, false, false, false}},
-        {0x08, {true, false, false, false}},   // bright but black on black
-        {0x80, {true, false, false, false}},   // blink ignored
+        {0x08, {true, false, false, false}},  // bright but black on black
+        {0x80, {true, false, false, false}},  // blink ignored
         {0x88, {true, false, false, false}},
         {0x07, {false, false, false, false}},
         {0x87, {false, false, false, false}},
         {0x0F, {false, true, false, false}},
         {0x01, {false, false, true, false}},
-        {0x09, {false, true, true, false}},    // bright and underlined
-        {0x71, {false, false, true, false}},   // underlined, not reversed
+        {0x09, {false, true, true, false}},   // bright and underlined
+        {0x71, {false, false, true, false}},  // underlined, not reversed
         {0x70, {false, false, false, true}},
         {0xF0, {false, false, false, true}},
-        {0x78, {false, false, false, true}},   // a reversed cell's character stays dark
+        {0x78, {false, false, false, true}},  // a reversed cell's character stays dark
         {0x77, {false, false, false, false}},
         {0x17, {false, false, false, false}},
     };
@@ -93,9 +93,12 @@ private:
         if (at + 1 >= output.size() || output[at + 1] != '[') return fail("not a CSI sequence");
         size_t end = at + 2;
         std::vector<int> numbers{0};
-        while (end < output.size() && (isdigit(static_cast<unsigned char>(output[end])) || output[end] == ';')) {
-            if (output[end] == ';') numbers.push_back(0);
-            else numbers.back() = numbers.back() * 10 + (output[end] - '0');
+        while (end < output.size() &&
+               (isdigit(static_cast<unsigned char>(output[end])) || output[end] == ';')) {
+            if (output[end] == ';')
+                numbers.push_back(0);
+            else
+                numbers.back() = numbers.back() * 10 + (output[end] - '0');
             ++end;
         }
         if (end >= output.size()) return fail("sequence cut off");
@@ -114,15 +117,25 @@ private:
         case 'm':
             for (int number : numbers) {
                 switch (number) {
-                case 0: pen_ = ShownCell{}; break;
-                case 1: pen_.bold = true; break;
-                case 4: pen_.underline = true; break;
-                case 7: pen_.reverse = true; break;
-                default: return fail("unknown rendition " + std::to_string(number));
+                case 0:
+                    pen_ = ShownCell{};
+                    break;
+                case 1:
+                    pen_.bold = true;
+                    break;
+                case 4:
+                    pen_.underline = true;
+                    break;
+                case 7:
+                    pen_.reverse = true;
+                    break;
+                default:
+                    return fail("unknown rendition " + std::to_string(number));
                 }
             }
             return true;
-        default: return fail(std::string("unknown final byte ") + final_byte);
+        default:
+            return fail(std::string("unknown final byte ") + final_byte);
         }
     }
 
@@ -180,7 +193,8 @@ void expect_shows(const ModelTerminal& terminal, const Screen& screen, int rows,
     for (int row = 0; row < rows; ++row) {
         for (int column = 0; column < columns; ++column) {
             if (terminal.at(row, column) == expected_cell(screen, row, column)) continue;
-            if (++wrong <= 5) ADD_FAILURE() << when << ": cell " << row << "," << column << " differs";
+            if (++wrong <= 5)
+                ADD_FAILURE() << when << ": cell " << row << "," << column << " differs";
         }
     }
 }
@@ -240,9 +254,9 @@ TEST(FrameDifferTest, ChangesThatDoNotShowSendNothing) {
     std::string out;
     differ.render(screen.data(), out);
 
-    put(screen, 5, 5, 'A', 0x87);   // blink bit
-    put(screen, 6, 6, 'C', 0x08);   // another invisible character
-    put(screen, 7, 7, ' ', 0x07);   // code 0 and a space look alike
+    put(screen, 5, 5, 'A', 0x87);  // blink bit
+    put(screen, 6, 6, 'C', 0x08);  // another invisible character
+    put(screen, 7, 7, ' ', 0x07);  // code 0 and a space look alike
     out.clear();
     differ.render(screen.data(), out);
     EXPECT_EQ(out, "");

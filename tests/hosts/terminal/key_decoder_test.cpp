@@ -27,7 +27,9 @@ struct KeyCase {
 };
 
 // Built with a length so that embedded NUL bytes survive.
-std::string bytes_of(std::initializer_list<char> bytes) { return std::string(bytes); }
+std::string bytes_of(std::initializer_list<char> bytes) {
+    return std::string(bytes);
+}
 
 const std::vector<KeyCase> KEY_CASES = {
     // Characters and control codes pass as the console delivers them.
@@ -96,8 +98,14 @@ const std::vector<KeyCase> KEY_CASES = {
     // ESC before a key is that key with Alt (meta sends escape).
     {"alt x", "\x1bx", {0, 0x2D}},
     {"alt shift x", "\x1bX", {0, 0x2D}},
-    {"alt 1", "\x1b" "1", {0, 0x78}},
-    {"alt 0", "\x1b" "0", {0, 0x81}},
+    {"alt 1",
+     "\x1b"
+     "1",
+     {0, 0x78}},
+    {"alt 0",
+     "\x1b"
+     "0",
+     {0, 0x81}},
     {"alt comma", "\x1b,", {0, 0x33}},
     {"alt backspace", "\x1b\x7f", {0, 0x0E}},
     {"alt with no pc code", "\x1b!", {}},
@@ -216,9 +224,12 @@ TEST(KeyDecoderTest, MouseReportsAreTakenApart) {
         {"sgr too few numbers", "\x1b[<0;5M", {}},
         {"sgr wrong final", "\x1b[<0;5;5A", {}},
         {"x10 press", std::string("\x1b[M") + char(32) + char(33) + char(34), {{0, 1, 2, false}}},
-        {"x10 bytes below the offset", std::string("\x1b[M") + char(3) + char(5) + char(200),
+        {"x10 bytes below the offset",
+         std::string("\x1b[M") + char(3) + char(5) + char(200),
          {{0, 0, 168, false}}},
-        {"two reports and a key", "\x1b[<0;2;3M\x1b[<32;3;3Mz", {{0, 2, 3, false}, {32, 3, 3, false}}},
+        {"two reports and a key",
+         "\x1b[<0;2;3M\x1b[<32;3;3Mz",
+         {{0, 2, 3, false}, {32, 3, 3, false}}},
     };
     for (const MouseCase& c : cases) {
         const DecodedInput out = decode(c.sent);
@@ -228,8 +239,8 @@ TEST(KeyDecoderTest, MouseReportsAreTakenApart) {
 }
 
 TEST(KeyDecoderTest, OverlongSequenceIsDroppedWhole) {
-    const std::string sequence = "\x1b[<" + std::string(5000, '1') + ";2;3M" + "\x1b[" +
-                                 std::string(5000, ';') + "A" + "k";
+    const std::string sequence =
+        "\x1b[<" + std::string(5000, '1') + ";2;3M" + "\x1b[" + std::string(5000, ';') + "A" + "k";
     const DecodedInput out = decode(sequence);
     EXPECT_TRUE(out.mouse.empty());
     EXPECT_EQ(out.console, Bytes{'k'});
@@ -247,7 +258,11 @@ TEST(KeyDecoderTest, RandomNoiseLeavesTheDecoderInStep) {
         for (uint8_t& b : noise) {
             // Weighted towards the bytes that steer the state machine.
             const int pick = byte(random);
-            b = pick < 40 ? 0x1B : pick < 60 ? '[' : pick < 70 ? '<' : pick < 80 ? ';' : static_cast<uint8_t>(byte(random));
+            b = pick < 40   ? 0x1B
+                : pick < 60 ? '['
+                : pick < 70 ? '<'
+                : pick < 80 ? ';'
+                            : static_cast<uint8_t>(byte(random));
         }
         DecodedInput ignored;
         decoder.feed(noise.data(), noise.size(), ignored);

@@ -11,8 +11,12 @@ namespace {
 constexpr uint16_t LEFT = 1, RIGHT = 2, MIDDLE = 4;
 constexpr uint16_t MOTION = 32;
 
-MouseReport press(uint16_t code, uint16_t column, uint16_t row) { return {code, column, row, false}; }
-MouseReport release(uint16_t code, uint16_t column, uint16_t row) { return {code, column, row, true}; }
+MouseReport press(uint16_t code, uint16_t column, uint16_t row) {
+    return {code, column, row, false};
+}
+MouseReport release(uint16_t code, uint16_t column, uint16_t row) {
+    return {code, column, row, true};
+}
 
 struct Step {
     MouseReport report;
@@ -24,7 +28,9 @@ struct TrackCase {
     std::vector<Step> steps;
 };
 
-PointerSample at(uint16_t buttons, uint16_t x, uint16_t y) { return PointerSample{buttons, x, y}; }
+PointerSample at(uint16_t buttons, uint16_t x, uint16_t y) {
+    return PointerSample{buttons, x, y};
+}
 
 TEST(PointerTrackerTest, ReportsBecomeSamplesInCells) {
     const std::vector<TrackCase> cases = {
@@ -41,7 +47,8 @@ TEST(PointerTrackerTest, ReportsBecomeSamplesInCells) {
           {release(2, 1, 1), at(MIDDLE, 0, 0)},
           {release(1, 1, 1), at(0, 0, 0)}}},
         {"corners of the picture",
-         {{press(0, 1, 1), at(LEFT, 0, 0)}, {press(MOTION, 80, 25), at(LEFT, 79, 24)},
+         {{press(0, 1, 1), at(LEFT, 0, 0)},
+          {press(MOTION, 80, 25), at(LEFT, 79, 24)},
           {release(0, 80, 25), at(0, 79, 24)}}},
         {"modifier keys do not change a click",
          {{press(16 | 8 | 4, 10, 10), at(LEFT, 9, 9)}, {release(16, 10, 10), at(0, 9, 9)}}},
@@ -58,17 +65,19 @@ TEST(PointerTrackerTest, ReportsBecomeSamplesInCells) {
           {press(MOTION, 65535, 65535), at(LEFT, 79, 24)},
           {release(0, 65535, 0), at(0, 79, 0)}}},
         {"wheel and extra buttons are not samples",
-         {{press(64, 5, 5), std::nullopt}, {press(65, 5, 5), std::nullopt},
-          {press(128, 5, 5), std::nullopt}, {release(64, 5, 5), std::nullopt}}},
-        {"motion with nothing held is not a sample",
-         {{press(MOTION | 3, 5, 5), std::nullopt}}},
+         {{press(64, 5, 5), std::nullopt},
+          {press(65, 5, 5), std::nullopt},
+          {press(128, 5, 5), std::nullopt},
+          {release(64, 5, 5), std::nullopt}}},
+        {"motion with nothing held is not a sample", {{press(MOTION | 3, 5, 5), std::nullopt}}},
         {"x10 release lets every button go",
          {{press(0, 2, 2), at(LEFT, 1, 1)},
           {press(2, 2, 2), at(LEFT | RIGHT, 1, 1)},
           {press(3, 6, 7), at(0, 5, 6)},
           {press(3, 6, 7), std::nullopt}}},
         {"release of a button never pressed changes nothing",
-         {{press(0, 2, 2), at(LEFT, 1, 1)}, {release(2, 3, 3), std::nullopt},
+         {{press(0, 2, 2), at(LEFT, 1, 1)},
+          {release(2, 3, 3), std::nullopt},
           {release(0, 3, 3), at(0, 2, 2)}}},
     };
     for (const TrackCase& c : cases) {

@@ -41,8 +41,12 @@ std::string sgr(int code, int column, int row, bool release = false) {
 }
 
 // Map cell (row, column) shows on text row row + 1, columns 2 column and 2 column + 1.
-int text_row(int map_row) { return map_row + 1; }
-int text_column(int map_column) { return map_column * 2; }
+int text_row(int map_row) {
+    return map_row + 1;
+}
+int text_column(int map_column) {
+    return map_column * 2;
+}
 
 class TerminalRunTest : public ::testing::Test {
 protected:
@@ -93,8 +97,9 @@ protected:
         EXPECT_EQ(read_text(dir_ + "/stty_after.txt"), read_text(dir_ + "/stty_before.txt"))
             << "terminal settings differ after the run";
         const std::string screen = pane_->capture();
-        EXPECT_NE(screen.find("marker-before"), std::string::npos) << "the shell's screen is not back:\n"
-                                                                   << screen;
+        EXPECT_NE(screen.find("marker-before"), std::string::npos)
+            << "the shell's screen is not back:\n"
+            << screen;
         EXPECT_NE(screen.find("marker-after"), std::string::npos);
     }
 
@@ -135,7 +140,8 @@ TEST_F(TerminalRunTest, ClickAndDragPaintCellsThatSaveWrites) {
     // A click on map cell (3, 5); a drag along row 10 from column 2 to 4 and
     // down into row 11, one text cell at a time; the second text cell of a
     // map cell paints the same map cell.
-    std::string mouse = sgr(0, text_column(5), text_row(3)) + sgr(0, text_column(5), text_row(3), true);
+    std::string mouse =
+        sgr(0, text_column(5), text_row(3)) + sgr(0, text_column(5), text_row(3), true);
     mouse += sgr(0, text_column(2), text_row(10));
     for (int column = text_column(2) + 1; column <= text_column(4); ++column)
         mouse += sgr(32, column, text_row(10));
@@ -150,7 +156,11 @@ TEST_F(TerminalRunTest, ClickAndDragPaintCellsThatSaveWrites) {
     EXPECT_EQ(wait_for_status(), 0) << read_text(path("stderr.txt"));
 
     SnapshotBuilder expected = original;
-    expected.cell(0, 3, 5, 0).cell(0, 10, 2, 0).cell(0, 10, 3, 0).cell(0, 10, 4, 0).cell(0, 11, 4, 0);
+    expected.cell(0, 3, 5, 0)
+        .cell(0, 10, 2, 0)
+        .cell(0, 10, 3, 0)
+        .cell(0, 10, 4, 0)
+        .cell(0, 11, 4, 0);
     EXPECT_EQ(read_file(path("map.sna")), expected.bytes());
     expect_terminal_restored();
 }
@@ -232,8 +242,10 @@ TEST_F(TerminalRunTest, SignalsEndTheEditorAndRestoreTheTerminal) {
         ASSERT_GT(pid, 1);
         ASSERT_EQ(::kill(pid, c.signal_number), 0);
         const int status = wait_for_status();
-        if (c.status) EXPECT_EQ(status, c.status);
-        else EXPECT_GT(status, 0);
+        if (c.status)
+            EXPECT_EQ(status, c.status);
+        else
+            EXPECT_GT(status, 0);
         expect_terminal_restored();
         pane_.reset();
     }

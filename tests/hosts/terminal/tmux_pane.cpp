@@ -31,13 +31,17 @@ int next_pane_number() {
 std::string shell_quote(const std::string& text) {
     std::string quoted = "'";
     for (char c : text) {
-        if (c == '\'') quoted += "'\\''";
-        else quoted += c;
+        if (c == '\'')
+            quoted += "'\\''";
+        else
+            quoted += c;
     }
     return quoted + "'";
 }
 
-bool TmuxPane::available() { return std::system("command -v tmux >/dev/null 2>&1") == 0; }
+bool TmuxPane::available() {
+    return std::system("command -v tmux >/dev/null 2>&1") == 0;
+}
 
 // A socket of its own for every pane: a server that is still going away
 // must not be the one the next pane talks to.
@@ -64,7 +68,9 @@ bool TmuxPane::start(const std::string& shell_command) {
            std::to_string(columns_) + "x" + std::to_string(rows_);
 }
 
-void TmuxPane::send_keys(const std::string& names) { run("send-keys " + names); }
+void TmuxPane::send_keys(const std::string& names) {
+    run("send-keys " + names);
+}
 
 void TmuxPane::send_bytes(const std::string& bytes) {
     std::string hex;
@@ -80,7 +86,9 @@ void TmuxPane::resize(int columns, int rows) {
     run("resize-window -x " + std::to_string(columns) + " -y " + std::to_string(rows));
 }
 
-std::string TmuxPane::capture() { return run("capture-pane -p"); }
+std::string TmuxPane::capture() {
+    return run("capture-pane -p");
+}
 
 std::string TmuxPane::row(int index) {
     std::istringstream lines(capture());

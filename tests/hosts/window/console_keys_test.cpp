@@ -123,9 +123,14 @@ TEST(ConsoleKeys, TypedTextBecomesCodePage437) {
     // é is 0x82, £ 0x9C, ß 0xE1 in code page 437.
     EXPECT_EQ(console_bytes("\xC3\xA9\xC2\xA3\xC3\x9F"), (std::vector<uint8_t>{0x82, 0x9C, 0xE1}));
     // The euro sign has no place; control characters are not typed text.
-    EXPECT_EQ(console_bytes("a\xE2\x82\xAC" "b\x01\x7F" "c"), (std::vector<uint8_t>{'a', 'b', 'c'}));
+    EXPECT_EQ(console_bytes("a\xE2\x82\xAC"
+                            "b\x01\x7F"
+                            "c"),
+              (std::vector<uint8_t>{'a', 'b', 'c'}));
     // A malformed or cut-off sequence is dropped and the rest still comes.
-    EXPECT_EQ(console_bytes("\xFF" "x\xC3"), (std::vector<uint8_t>{'x'}));
+    EXPECT_EQ(console_bytes("\xFF"
+                            "x\xC3"),
+              (std::vector<uint8_t>{'x'}));
     EXPECT_TRUE(console_bytes("").empty());
 }
 

@@ -20,7 +20,7 @@ TEST(PictureGeometry, PictureRectIsTheLargestWholeScaleCentred) {
     const Case cases[] = {
         {640, 480, {0, 0, 640, 480}},
         {1280, 960, {0, 0, 1280, 960}},
-        {1279, 960, {319, 240, 640, 480}},      // one pixel short of scale 2: scale 1, centred
+        {1279, 960, {319, 240, 640, 480}},   // one pixel short of scale 2: scale 1, centred
         {1920, 1080, {320, 60, 1280, 960}},  // a full HD screen: scale 2 with borders
         {1000, 700, {180, 110, 640, 480}},
         {3840, 2160, {640, 120, 2560, 1920}},
@@ -40,13 +40,13 @@ TEST(PictureGeometry, PictureRectIsTheLargestWholeScaleCentred) {
 }
 
 TEST(PictureGeometry, StartingScaleFillsTheDesktopUnlessOneIsAsked) {
-    EXPECT_EQ(starting_scale(3, 1024, 768, 64), 3);       // asked for: taken even when larger
+    EXPECT_EQ(starting_scale(3, 1024, 768, 64), 3);  // asked for: taken even when larger
     EXPECT_EQ(starting_scale(0, 1920, 1080, 64), 2);
-    EXPECT_EQ(starting_scale(0, 1920, 1024, 64), 2);      // 960 + 64 fits exactly
+    EXPECT_EQ(starting_scale(0, 1920, 1024, 64), 2);  // 960 + 64 fits exactly
     EXPECT_EQ(starting_scale(0, 1920, 1023, 64), 1);
     EXPECT_EQ(starting_scale(0, 3840, 2160, 64), 4);
     EXPECT_EQ(starting_scale(0, 1024, 768, 64), 1);
-    EXPECT_EQ(starting_scale(0, 600, 400, 64), 1);        // never below 1
+    EXPECT_EQ(starting_scale(0, 600, 400, 64), 1);  // never below 1
 }
 
 TEST(PictureGeometry, WindowPixelsMapToThePictureTheyShow) {
@@ -72,7 +72,8 @@ TEST(PictureGeometry, WindowPixelsMapToThePictureTheyShow) {
 // Every picture row and column gets its share of the window and none is
 // skipped, at a whole scale and in a window too small for one.
 TEST(PictureGeometry, EveryPictureRowAndColumnIsShown) {
-    for (const PixelRect rect : {picture_rect(1280, 960), picture_rect(1000, 700), picture_rect(400, 300)}) {
+    for (const PixelRect rect :
+         {picture_rect(1280, 960), picture_rect(1000, 700), picture_rect(400, 300)}) {
         SCOPED_TRACE(testing::Message() << rect.w << "x" << rect.h);
         std::vector<int> rows(200, 0), columns(640, 0);
         int last = -1;
@@ -84,7 +85,8 @@ TEST(PictureGeometry, EveryPictureRowAndColumnIsShown) {
             ++rows[row];
         }
         EXPECT_EQ(last, 199);
-        for (int px = rect.x; px < rect.x + rect.w; ++px) ++columns[picture_point(rect, px, rect.y).x];
+        for (int px = rect.x; px < rect.x + rect.w; ++px)
+            ++columns[picture_point(rect, px, rect.y).x];
         const double row_height = rect.h / 200.0;
         for (int count : rows) EXPECT_LE(std::abs(count - row_height), 1.0);
         if (rect.w >= 640) {
@@ -114,7 +116,8 @@ TEST(PictureGeometry, DriverUnitsFollowTheMode) {
         {BIOS_MODE_MDA_TEXT, {900, -1}, 79, 0},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "mode " << int(c.mode) << " at " << c.point.x << "," << c.point.y);
+        SCOPED_TRACE(testing::Message()
+                     << "mode " << int(c.mode) << " at " << c.point.x << "," << c.point.y);
         const PointerSample sample = driver_sample(c.mode, c.point, 5);
         EXPECT_EQ(sample.x, c.x);
         EXPECT_EQ(sample.y, c.y);

@@ -15,7 +15,8 @@ namespace {
 
 TEST(PointerTrail, TrailPointsStepAtMostOneCellAndEndAtTheTarget) {
     EXPECT_TRUE(trail_points({40, 40}, {40, 40}).empty());
-    EXPECT_EQ(trail_points({40, 40}, {56, 48}), (std::vector<PicturePoint>{{56, 48}}));  // one cell each way
+    EXPECT_EQ(trail_points({40, 40}, {56, 48}),
+              (std::vector<PicturePoint>{{56, 48}}));  // one cell each way
     EXPECT_EQ(trail_points({40, 40}, {57, 40}).size(), 2u);
 
     const std::pair<PicturePoint, PicturePoint> jumps[] = {
@@ -27,7 +28,8 @@ TEST(PointerTrail, TrailPointsStepAtMostOneCellAndEndAtTheTarget) {
         {{0, 0}, {1, 100}},
     };
     for (const auto& [from, to] : jumps) {
-        SCOPED_TRACE(testing::Message() << from.x << "," << from.y << " to " << to.x << "," << to.y);
+        SCOPED_TRACE(testing::Message()
+                     << from.x << "," << from.y << " to " << to.x << "," << to.y);
         const std::vector<PicturePoint> points = trail_points(from, to);
         ASSERT_FALSE(points.empty());
         EXPECT_EQ(points.back(), to);
@@ -50,7 +52,9 @@ TEST(PointerTrail, TrailPointsStepAtMostOneCellAndEndAtTheTarget) {
     }
 }
 
-PointerSample sample(uint16_t buttons, uint16_t x, uint16_t y) { return PointerSample{buttons, x, y}; }
+PointerSample sample(uint16_t buttons, uint16_t x, uint16_t y) {
+    return PointerSample{buttons, x, y};
+}
 
 std::vector<std::vector<uint16_t>> listed(const std::deque<PointerSample>& pending) {
     std::vector<std::vector<uint16_t>> out;
@@ -69,15 +73,17 @@ TEST(PointerTrail, QueueKeepsButtonsAndHeldMotionButCoalescesIdleMotion) {
     queue_pointer_sample(pending, sample(1, 62, 10));
     queue_pointer_sample(pending, sample(0, 62, 10));  // release
     queue_pointer_sample(pending, sample(3, 62, 10));  // both buttons: a change of buttons
-    EXPECT_EQ(listed(pending), (std::vector<std::vector<uint16_t>>{
-                                   {0, 30, 10}, {1, 30, 10}, {1, 46, 10}, {1, 62, 10}, {0, 62, 10}, {3, 62, 10}}));
+    EXPECT_EQ(listed(pending),
+              (std::vector<std::vector<uint16_t>>{
+                  {0, 30, 10}, {1, 30, 10}, {1, 46, 10}, {1, 62, 10}, {0, 62, 10}, {3, 62, 10}}));
 }
 
 TEST(PointerTrail, QueueStaysBoundedAndKeepsTheLatest) {
     std::deque<PointerSample> pending;
     queue_pointer_sample(pending, sample(1, 0, 0));
     for (uint32_t i = 1; i < 3 * POINTER_QUEUE_LIMIT; ++i)
-        queue_pointer_sample(pending, sample(1, static_cast<uint16_t>(i % 640), static_cast<uint16_t>(i / 640)));
+        queue_pointer_sample(
+            pending, sample(1, static_cast<uint16_t>(i % 640), static_cast<uint16_t>(i / 640)));
     EXPECT_EQ(pending.size(), POINTER_QUEUE_LIMIT);
     const uint32_t last = 3 * POINTER_QUEUE_LIMIT - 1;
     EXPECT_EQ(pending.back().x, last % 640);
@@ -109,14 +115,15 @@ TEST(PointerTrail, AFastDragReachesEveryCellOnItsWay) {
         uint8_t mode;
         int column_units, row_units;  // picture pixels per driver unit
     };
-    for (const Case c : {Case{BIOS_MODE_VGA_256, 1, 1}, Case{BIOS_MODE_CGA_320, 1, 1}, Case{BIOS_MODE_MDA_TEXT, 8, 8}}) {
+    for (const Case c : {Case{BIOS_MODE_VGA_256, 1, 1}, Case{BIOS_MODE_CGA_320, 1, 1},
+                         Case{BIOS_MODE_MDA_TEXT, 8, 8}}) {
         SCOPED_TRACE(testing::Message() << "mode " << int(c.mode));
         std::deque<PointerSample> pending;
         PointerTrail trail;
-        trail.move({56, 92}, c.mode, pending);                // row 10, column 3
+        trail.move({56, 92}, c.mode, pending);  // row 10, column 3
         trail.set_buttons(1, {56, 92}, c.mode, pending);
-        trail.move({328, 92}, c.mode, pending);               // one jump to column 20
-        trail.move({328, 188}, c.mode, pending);              // and one down to row 22
+        trail.move({328, 92}, c.mode, pending);   // one jump to column 20
+        trail.move({328, 188}, c.mode, pending);  // and one down to row 22
         trail.set_buttons(0, {328, 188}, c.mode, pending);
         std::set<std::pair<int, int>> expected;
         for (int column = 3; column <= 20; ++column) expected.insert({10, column});

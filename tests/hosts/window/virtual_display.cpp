@@ -2,8 +2,8 @@
 
 #include <dlfcn.h>
 #include <fcntl.h>
-#include <poll.h>
 #include <png.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -91,7 +91,8 @@ bool read_ppm(const std::string& path, RgbImage& image) {
         return false;
     in.get();  // the one whitespace byte before the pixels
     image.pixels.resize(static_cast<size_t>(image.width) * image.height * 3);
-    in.read(reinterpret_cast<char*>(image.pixels.data()), static_cast<std::streamsize>(image.pixels.size()));
+    in.read(reinterpret_cast<char*>(image.pixels.data()),
+            static_cast<std::streamsize>(image.pixels.size()));
     return static_cast<size_t>(in.gcount()) == image.pixels.size();
 }
 
@@ -137,16 +138,18 @@ bool VirtualDisplay::start(int width, int height, std::string& error) {
         }
         // -displayfd: the server picks a free display and writes its number
         // there once it accepts connections.
-        ::execl(server.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten",
-                "tcp", "-noreset", static_cast<char*>(nullptr));
+        ::execl(server.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(),
+                "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
         ::_exit(127);
     }
     ::close(ready[1]);
     std::string number;
     pollfd waiting{ready[0], POLLIN, 0};
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(SERVER_START_MS);
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(SERVER_START_MS);
     while (number.find('\n') == std::string::npos) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0 || ::poll(&waiting, 1, static_cast<int>(left.count())) <= 0) break;
         char buffer[32];
         const ssize_t got = ::read(ready[0], buffer, sizeof buffer);
@@ -163,8 +166,8 @@ bool VirtualDisplay::start(int width, int height, std::string& error) {
     return true;
 }
 
-bool VirtualDisplay::start_window_manager(const std::vector<std::string>& command, const std::string& home,
-                                          std::string& error) {
+bool VirtualDisplay::start_window_manager(const std::vector<std::string>& command,
+                                          const std::string& home, std::string& error) {
     if (command.empty() || server_ <= 0) {
         error = "no display to manage";
         return false;
@@ -204,7 +207,8 @@ bool VirtualDisplay::start_window_manager(const std::vector<std::string>& comman
         int status = 0;
         if (::waitpid(window_manager_, &status, WNOHANG) == window_manager_) {
             window_manager_ = -1;
-            error = command[0] + " ended at once with status " + std::to_string(exit_code(status)) + "; see " + log;
+            error = command[0] + " ended at once with status " + std::to_string(exit_code(status)) +
+                    "; see " + log;
             return false;
         }
         const ToolRun check = run("xprop", {"-root", "-notype", "_NET_SUPPORTING_WM_CHECK"});
@@ -228,12 +232,14 @@ void VirtualDisplay::stop() {
     stop_window_manager();
     if (server_ > 0) {
         ::kill(server_, SIGTERM);
-        if (wait_limited(server_, std::chrono::milliseconds(5000)) == -1) ::waitpid(server_, nullptr, WNOHANG);
+        if (wait_limited(server_, std::chrono::milliseconds(5000)) == -1)
+            ::waitpid(server_, nullptr, WNOHANG);
     }
     server_ = -1;
 }
 
-ToolRun VirtualDisplay::run(const std::string& program, const std::vector<std::string>& args) const {
+ToolRun VirtualDisplay::run(const std::string& program,
+                            const std::vector<std::string>& args) const {
     ToolRun result;
     int output[2];
     if (::pipe(output) != 0) return result;
@@ -277,16 +283,21 @@ ToolRun VirtualDisplay::run(const std::string& program, const std::vector<std::s
         if (got == 0 || std::chrono::steady_clock::now() >= deadline) break;
     }
     ::close(output[0]);
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
     result.status = wait_limited(pid, std::max(left, std::chrono::milliseconds(100)));
     return result;
 }
 
-bool VirtualDisplay::xdotool(const std::vector<std::string>& args) const { return run("xdotool", args).status == 0; }
+bool VirtualDisplay::xdotool(const std::vector<std::string>& args) const {
+    return run("xdotool", args).status == 0;
+}
 
-bool VirtualDisplay::capture(unsigned long window, const std::string& scratch_file, RgbImage& image) const {
+bool VirtualDisplay::capture(unsigned long window, const std::string& scratch_file,
+                             RgbImage& image) const {
     ::unlink(scratch_file.c_str());
-    const ToolRun shot = run("import", {"-window", std::to_string(window), "-depth", "8", "ppm:" + scratch_file});
+    const ToolRun shot =
+        run("import", {"-window", std::to_string(window), "-depth", "8", "ppm:" + scratch_file});
     return shot.status == 0 && read_ppm(scratch_file, image);
 }
 

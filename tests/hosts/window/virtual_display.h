@@ -37,7 +37,8 @@ public:
     // caches and log in the folder `home`, and waits until it has taken
     // charge of the screen; false with `error` set when it does not. stop()
     // ends it before the server.
-    bool start_window_manager(const std::vector<std::string>& command, const std::string& home, std::string& error);
+    bool start_window_manager(const std::vector<std::string>& command, const std::string& home,
+                              std::string& error);
     // ":N", for DISPLAY.
     const std::string& name() const { return name_; }
 

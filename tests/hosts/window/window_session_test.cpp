@@ -51,8 +51,12 @@ struct Comparison {
 
 Comparison compare(const RgbImage& window, const RgbImage& picture, const Rect& rect) {
     Comparison result;
-    auto at = [](const RgbImage& image, int x, int y) { return &image.pixels[(static_cast<size_t>(y) * image.width + x) * 3]; };
-    auto same = [](const uint8_t* a, const uint8_t* b) { return a[0] == b[0] && a[1] == b[1] && a[2] == b[2]; };
+    auto at = [](const RgbImage& image, int x, int y) {
+        return &image.pixels[(static_cast<size_t>(y) * image.width + x) * 3];
+    };
+    auto same = [](const uint8_t* a, const uint8_t* b) {
+        return a[0] == b[0] && a[1] == b[1] && a[2] == b[2];
+    };
     static const uint8_t BLACK[3] = {0, 0, 0};
     for (int oy = 0; oy < window.height; ++oy) {
         for (int ox = 0; ox < window.width; ++ox) {
@@ -87,13 +91,16 @@ Comparison compare(const RgbImage& window, const RgbImage& picture, const Rect& 
 
 // A window shows the picture when every pixel is one it could show and
 // almost all are exactly where nearest sampling puts them.
-bool shows(const Comparison& c) { return c.wrong == 0 && c.near * 50 <= c.pixels; }
+bool shows(const Comparison& c) {
+    return c.wrong == 0 && c.near * 50 <= c.pixels;
+}
 
 class EditorWindow {
 public:
     ~EditorWindow() { kill(); }
 
-    bool start(const VirtualDisplay& display, const std::string& dir, const std::vector<std::string>& args) {
+    bool start(const VirtualDisplay& display, const std::string& dir,
+               const std::vector<std::string>& args) {
         first_frame_ = dir + "/first-frame";
         ::unlink(first_frame_.c_str());
         const std::string out = dir + "/window.stdout", err = dir + "/window.stderr";
@@ -113,7 +120,8 @@ public:
             // The window system's libraries (D-Bus, Mesa) keep blocks until
             // exit that the leak checker would count against the editor.
             const char* asan = std::getenv("ASAN_OPTIONS");
-            const std::string options = std::string(asan ? asan : "") + (asan && *asan ? ":" : "") + "detect_leaks=0";
+            const std::string options =
+                std::string(asan ? asan : "") + (asan && *asan ? ":" : "") + "detect_leaks=0";
             ::setenv("ASAN_OPTIONS", options.c_str(), 1);
             std::vector<std::string> words = {MMEDIT_BINARY, "--host=window"};
             words.insert(words.end(), args.begin(), args.end());
@@ -133,7 +141,8 @@ public:
             if (std::chrono::steady_clock::now() >= deadline || exited()) return false;
             std::this_thread::sleep_for(20ms);
         }
-        const ToolRun found = display.run("xdotool", {"search", "--sync", "--onlyvisible", "--pid", std::to_string(pid_)});
+        const ToolRun found = display.run(
+            "xdotool", {"search", "--sync", "--onlyvisible", "--pid", std::to_string(pid_)});
         if (found.status != 0) return false;
         window_ = std::strtoul(found.out.c_str(), nullptr, 10);
         return window_ != 0 && display.xdotool({"windowfocus", "--sync", std::to_string(window_)});
@@ -232,17 +241,22 @@ protected:
         while (std::chrono::steady_clock::now() < deadline) {
             if (display_.capture(editor_.window(), capture_file, shown)) {
                 last = compare(shown, picture, rect);
-                if (shown.width == rect.window_w && shown.height == rect.window_h && shows(last)) return;
+                if (shown.width == rect.window_w && shown.height == rect.window_h && shows(last))
+                    return;
             }
             std::this_thread::sleep_for(100ms);
         }
-        ADD_FAILURE() << "the window does not show " << name << ": " << shown.width << "x" << shown.height << ", "
-                      << last.wrong << " of " << last.pixels << " pixels wrong (first at " << last.first_wrong_x << ","
-                      << last.first_wrong_y << "), " << last.near << " off by one; see " << capture_file;
+        ADD_FAILURE() << "the window does not show " << name << ": " << shown.width << "x"
+                      << shown.height << ", " << last.wrong << " of " << last.pixels
+                      << " pixels wrong (first at " << last.first_wrong_x << ","
+                      << last.first_wrong_y << "), " << last.near << " off by one; see "
+                      << capture_file;
     }
 
     void xdotool(const std::vector<std::string>& args) { ASSERT_TRUE(display_.xdotool(args)); }
-    std::string window_name() const { return display_.run("xdotool", {"getwindowname", editor_.id()}).out; }
+    std::string window_name() const {
+        return display_.run("xdotool", {"getwindowname", editor_.id()}).out;
+    }
 
     // Where the window is on the screen, as the server has it.
     struct Place {
@@ -266,7 +280,8 @@ protected:
         return place;
     }
     static std::string describe(const Place& p) {
-        return std::to_string(p.w) + "x" + std::to_string(p.h) + " at " + std::to_string(p.x) + "," + std::to_string(p.y);
+        return std::to_string(p.w) + "x" + std::to_string(p.h) + " at " + std::to_string(p.x) +
+               "," + std::to_string(p.y);
     }
     // Polls until the window is at `expected`: the window manager moves it
     // in its own time.
@@ -282,7 +297,8 @@ protected:
     }
     // Whether the window manager has the window in its full-screen state.
     bool window_state_full_screen() const {
-        const ToolRun state = display_.run("xprop", {"-id", editor_.id(), "-notype", "_NET_WM_STATE"});
+        const ToolRun state =
+            display_.run("xprop", {"-id", editor_.id(), "-notype", "_NET_WM_STATE"});
         return state.out.find("_NET_WM_STATE_FULLSCREEN") != std::string::npos;
     }
 
@@ -291,7 +307,8 @@ protected:
     // logical pixel, 2.4 window rows a picture row at scale 1.
     static std::vector<std::string> cell_point(const Rect& rect, int row, int column) {
         const int px = 2 * (8 * column + 4), py = 8 * row + 12;
-        return {std::to_string(rect.x + px * rect.w / 640), std::to_string(rect.y + (2 * py + 1) * rect.h / 400)};
+        return {std::to_string(rect.x + px * rect.w / 640),
+                std::to_string(rect.y + (2 * py + 1) * rect.h / 400)};
     }
     // The same cell in the headless host's logical coordinates.
     static std::string logical(int row, int column) {
@@ -305,7 +322,8 @@ protected:
     }
 
     uint8_t saved_cell(const std::vector<uint8_t>& file, int level, int row, int column) const {
-        const size_t at = SNA_HEADER_SIZE + (demo_.map_address(level) - RAM_START) + 32 * row + column;
+        const size_t at =
+            SNA_HEADER_SIZE + (demo_.map_address(level) - RAM_START) + 32 * row + column;
         return at < file.size() ? file[at] : 0xFF;
     }
 
@@ -320,22 +338,23 @@ constexpr Rect SCALE_1 = {0, 0, 640, 480, 640, 480};
 TEST_F(WindowSession, EditsHelpAndSaveShowAsTheHeadlessScreenAndSaveTheSameFile) {
     std::string drag = "drag";
     for (int column = 3; column <= 20; ++column) drag += " " + logical(10, column);
-    run_reference({"demo.sna"}, "screenshot start.png\n"
-                                "key RIGHT RIGHT DOWN\n"
-                                "type 3\n"
-                                "screenshot moved.png\n" +
-                                    drag +
-                                    "\n"
-                                    "screenshot painted.png\n"
-                                    "key F1\n"
-                                    "screenshot help.png\n"
-                                    "key ESC\n"
-                                    "screenshot help-closed.png\n"
-                                    "key F2\n"
-                                    "screenshot saved.png\n"
-                                    "key SPACE\n"
-                                    "screenshot after-save.png\n"
-                                    "key ESC\n");
+    run_reference({"demo.sna"},
+                  "screenshot start.png\n"
+                  "key RIGHT RIGHT DOWN\n"
+                  "type 3\n"
+                  "screenshot moved.png\n" +
+                      drag +
+                      "\n"
+                      "screenshot painted.png\n"
+                      "key F1\n"
+                      "screenshot help.png\n"
+                      "key ESC\n"
+                      "screenshot help-closed.png\n"
+                      "key F2\n"
+                      "screenshot saved.png\n"
+                      "key SPACE\n"
+                      "screenshot after-save.png\n"
+                      "key ESC\n");
 
     start_window({"--scale=1", "demo.sna"});
     expect_window_shows("start.png", SCALE_1);
@@ -372,7 +391,8 @@ TEST_F(WindowSession, EditsHelpAndSaveShowAsTheHeadlessScreenAndSaveTheSameFile)
     const std::vector<uint8_t> saved = read_file(window_dir_ + "/demo.sna");
     EXPECT_EQ(saved, read_file(headless_dir_ + "/demo.sna"));
     ASSERT_EQ(saved.size(), SNAPSHOT_SIZE);
-    for (int column = 3; column <= 20; ++column) EXPECT_EQ(saved_cell(saved, 0, 10, column), 3) << "column " << column;
+    for (int column = 3; column <= 20; ++column)
+        EXPECT_EQ(saved_cell(saved, 0, 10, column), 3) << "column " << column;
     EXPECT_NE(saved_cell(saved, 0, 15, 12), 3);
     EXPECT_NE(saved_cell(saved, 0, 10, 2), 3);
     EXPECT_NE(saved_cell(saved, 0, 10, 21), 3);
@@ -382,15 +402,18 @@ TEST_F(WindowSession, ClosingTheWindowAsksBeforeChangesAreDropped) {
     // The window is made larger than the picture's scale: the picture stays
     // at scale 1 in the middle, and clicks land where the picture shows.
     constexpr Rect BOXED = {180, 110, 640, 480, 1000, 700};
-    run_reference({"demo.sna"}, "type 3\n"
-                                "click " + logical(5, 9) + "\n"
-                                "screenshot clicked.png\n"
-                                "key ESC\n"
-                                "screenshot question.png\n"
-                                "key n\n"
-                                "screenshot kept.png\n"
-                                "key ESC\n"
-                                "key y\n");
+    run_reference({"demo.sna"},
+                  "type 3\n"
+                  "click " +
+                      logical(5, 9) +
+                      "\n"
+                      "screenshot clicked.png\n"
+                      "key ESC\n"
+                      "screenshot question.png\n"
+                      "key n\n"
+                      "screenshot kept.png\n"
+                      "key ESC\n"
+                      "key y\n");
 
     start_window({"--scale=1", "demo.sna"});
     // At the screen's corner, so that all of it is on the screen.
@@ -425,19 +448,24 @@ TEST_F(WindowSession, AltEnterFillsTheScreenLetterboxedAndComesBackToTheWindow) 
     const std::string manager_home = window_dir_ + "/window-manager";
     ASSERT_TRUE(std::filesystem::create_directory(manager_home));
     std::string error;
-    ASSERT_TRUE(display_.start_window_manager({WINDOW_MANAGER, "--sm-disable"}, manager_home, error)) << error;
+    ASSERT_TRUE(
+        display_.start_window_manager({WINDOW_MANAGER, "--sm-disable"}, manager_home, error))
+        << error;
 
     // 1280 x 1024 holds scale 2 (1280 x 960): black bands of 32 rows above
     // and below, none at the sides.
     constexpr Rect FULL = {0, 32, 1280, 960, 1280, 1024};
-    run_reference({"demo.sna"}, "screenshot start.png\n"
-                                "key RIGHT RIGHT DOWN\n"
-                                "type 3\n"
-                                "click " + logical(6, 14) + "\n"
-                                "screenshot painted.png\n"
-                                "key ESC\n"
-                                "screenshot question.png\n"
-                                "key y\n");
+    run_reference({"demo.sna"},
+                  "screenshot start.png\n"
+                  "key RIGHT RIGHT DOWN\n"
+                  "type 3\n"
+                  "click " +
+                      logical(6, 14) +
+                      "\n"
+                      "screenshot painted.png\n"
+                      "key ESC\n"
+                      "screenshot question.png\n"
+                      "key y\n");
 
     start_window({"--scale=1", "demo.sna"});
     expect_window_shows("start.png", SCALE_1);
@@ -475,14 +503,17 @@ TEST_F(WindowSession, TheMonochromeScreenAtScale2AndItsPointerInCharacterCells) 
     // No file named: the default one, which the title names.
     ASSERT_TRUE(demo_.write(window_dir_ + "/mmorris.sna"));
     ASSERT_TRUE(demo_.write(headless_dir_ + "/mmorris.sna"));
-    run_reference({"-m"}, "screenshot mono.png\n"
-                          "type 3\n"
-                          "click " + logical(12, 25) + "\n"
-                          "screenshot mono-clicked.png\n"
-                          "type +\n"
-                          "screenshot mono-next-level.png\n"
-                          "key ESC\n"
-                          "key y\n");
+    run_reference({"-m"},
+                  "screenshot mono.png\n"
+                  "type 3\n"
+                  "click " +
+                      logical(12, 25) +
+                      "\n"
+                      "screenshot mono-clicked.png\n"
+                      "type +\n"
+                      "screenshot mono-next-level.png\n"
+                      "key ESC\n"
+                      "key y\n");
 
     start_window({"--scale=2", "-m"});
     expect_window_shows("mono.png", SCALE_2);

@@ -48,16 +48,19 @@ constexpr int NO_SDL_VIDEO = 12;
     if (!x11) ::_exit(NO_X_LIBRARY);
     auto open_display = reinterpret_cast<Display* (*)(const char*)>(::dlsym(x11, "XOpenDisplay"));
     auto root_window = reinterpret_cast<Window (*)(Display*)>(::dlsym(x11, "XDefaultRootWindow"));
-    auto create_window = reinterpret_cast<Window (*)(Display*, Window, int, int, unsigned, unsigned, unsigned,
-                                                     unsigned long, unsigned long)>(::dlsym(x11, "XCreateSimpleWindow"));
-    auto destroy_window = reinterpret_cast<int (*)(Display*, Window)>(::dlsym(x11, "XDestroyWindow"));
+    auto create_window = reinterpret_cast<Window (*)(Display*, Window, int, int, unsigned, unsigned,
+                                                     unsigned, unsigned long, unsigned long)>(
+        ::dlsym(x11, "XCreateSimpleWindow"));
+    auto destroy_window =
+        reinterpret_cast<int (*)(Display*, Window)>(::dlsym(x11, "XDestroyWindow"));
     auto map_window = reinterpret_cast<int (*)(Display*, Window)>(::dlsym(x11, "XMapWindow"));
-    auto send_event = reinterpret_cast<int (*)(Display*, Window, int, long, XEvent*)>(::dlsym(x11, "XSendEvent"));
+    auto send_event =
+        reinterpret_cast<int (*)(Display*, Window, int, long, XEvent*)>(::dlsym(x11, "XSendEvent"));
     auto flush = reinterpret_cast<int (*)(Display*)>(::dlsym(x11, "XFlush"));
     auto sync = reinterpret_cast<int (*)(Display*, int)>(::dlsym(x11, "XSync"));
     auto close_display = reinterpret_cast<int (*)(Display*)>(::dlsym(x11, "XCloseDisplay"));
-    if (!open_display || !root_window || !create_window || !destroy_window || !map_window || !send_event ||
-        !flush || !sync || !close_display)
+    if (!open_display || !root_window || !create_window || !destroy_window || !map_window ||
+        !send_event || !flush || !sync || !close_display)
         ::_exit(NO_X_LIBRARY);
 
     Display* owner = open_display(display_name.c_str());
