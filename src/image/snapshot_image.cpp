@@ -72,10 +72,22 @@ int load_snapshot() {
     return 1;
 }
 
-int save_snapshot() {
-    return replace_file_contents(snapshot_path, snapshot_image.data(), SNAPSHOT_SIZE,
-                                 snapshot_surplus.data(), snapshot_surplus.size());
+int save_snapshot() { return save_snapshot_to(snapshot_path); }
+
+int save_snapshot_to(const char* path) {
+    return replace_file_contents(path, snapshot_image.data(), SNAPSHOT_SIZE, snapshot_surplus.data(),
+                                 snapshot_surplus.size());
 }
+
+std::vector<uint8_t> encode_snapshot() {
+    std::vector<uint8_t> file(snapshot_image.begin(), snapshot_image.end());
+    file.insert(file.end(), snapshot_surplus.begin(), snapshot_surplus.end());
+    return file;
+}
+
+const char* snapshot_load_error() { return ""; }
+
+const char* snapshot_extension() { return ".sna"; }
 
 uint32_t snapshot_surplus_size() {
     return static_cast<uint32_t>(snapshot_surplus.size());

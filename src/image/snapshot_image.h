@@ -3,6 +3,7 @@
 // saved to the file named by snapshot_path.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 inline constexpr uint32_t SNAPSHOT_SIZE = 49179;
 inline constexpr uint32_t SNA_HEADER_SIZE = 27;
@@ -24,6 +25,18 @@ void poke_word(uint16_t address, uint16_t value);
 // load leaves the image untouched; a failed save leaves the file untouched.
 int load_snapshot();
 int save_snapshot();
+
+// Why the last load failed, for a line under "Could not load FILE"; empty
+// when the file was simply missing or short, or after a load that succeeded.
+const char* snapshot_load_error();
+
+// The whole file for the current image, in the format it was loaded from.
+std::vector<uint8_t> encode_snapshot();
+// Writes the current image, in the loaded file's format, atomically to path
+// (another file than snapshot_path); non-zero on success.
+int save_snapshot_to(const char* path);
+// The extension of the loaded file's format, with its dot (".sna").
+const char* snapshot_extension();
 
 // Bytes of the last loaded file beyond the 49,179 of the image (a 128K
 // snapshot's tail), written back after the image on save.
