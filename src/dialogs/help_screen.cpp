@@ -24,6 +24,7 @@ const char HELP_TEXT[] =
     "F1 = Help                         \n"
     "F2 = Save changes                 \n"
     "F4 = Revert to last saved file    \n"
+    "F5: Play-test in an emulator      \n"
     "ESC= Quit                         ";
 
 void show_help() {

@@ -44,7 +44,14 @@ const char* host_usage() {
            "  --no-mouse           no mouse driver\n"
            "  --no-idle            no idle service\n"
            "  --help               this text\n"
-           "  --version            the version\n";
+           "  --version            the version\n"
+           "\n"
+           "Editor options:\n"
+           "  -v, -c, -m           VGA, CGA or monochrome display\n"
+           "  --emulator=COMMAND   F5 plays the level in COMMAND (%f: the snapshot)\n"
+           "                       instead of $MMEDIT_EMULATOR or fuse-sdl\n"
+           "\n"
+           "See mmedit(1) for the keys, the script language and the files.\n";
 }
 
 bool parse_host_options(int argc, char** argv, HostOptions& options, std::string& error) {
@@ -60,8 +67,9 @@ bool parse_host_options(int argc, char** argv, HostOptions& options, std::string
         bool has_value = equals != std::string_view::npos;
         std::string_view value = has_value ? argument.substr(equals + 1) : std::string_view{};
 
-        bool takes_value =
-            name == "--host" || name == "--adapter" || name == "--script" || name == "--scale";
+        // --emulator is the editor's own (its play-test reads it).
+        bool takes_value = name == "--host" || name == "--adapter" || name == "--script" ||
+                           name == "--scale" || name == "--emulator";
         bool flag =
             name == "--no-mouse" || name == "--no-idle" || name == "--help" || name == "--version";
         if (!takes_value && !flag) {
@@ -98,6 +106,8 @@ bool parse_host_options(int argc, char** argv, HostOptions& options, std::string
                 return false;
             }
             scale_given = true;
+        } else if (name == "--emulator") {
+            // read by the editor
         } else if (name == "--no-mouse") {
             options.no_mouse = true;
         } else if (name == "--no-idle") {

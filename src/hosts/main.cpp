@@ -16,6 +16,13 @@ namespace {
 constexpr int USAGE_EXIT_STATUS = 2;
 constexpr int NO_HOST_EXIT_STATUS = 1;
 
+// What --version prints after its first line.
+constexpr char VERSION_NOTICE[] =
+    "Copyright (C) 2026 the mmedit authors\n"
+    "License MIT <https://opensource.org/licenses/MIT>.\n"
+    "This is free software: you are free to change and redistribute it.\n"
+    "There is NO WARRANTY, to the extent permitted by law.\n";
+
 // Lives until after the exit handlers have run: restoring the video mode at
 // exit still talks to the host.
 std::unique_ptr<Host> the_host;
@@ -89,7 +96,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (options.show_version) {
-        std::printf("mmedit %s\n", MMEDIT_VERSION);
+        std::printf("mmedit %s\n%s", MMEDIT_VERSION, VERSION_NOTICE);
         return 0;
     }
 

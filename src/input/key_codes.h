@@ -14,3 +14,5 @@ inline constexpr KeyCode KEY_REVERT = 26;
 inline constexpr KeyCode KEY_ESC = 27;
 inline constexpr KeyCode KEY_HELP = 63;
 inline constexpr KeyCode KEY_MOUSE = -32;
+// Beyond any typed character: F5.
+inline constexpr KeyCode KEY_PLAY_TEST = 0x13F;

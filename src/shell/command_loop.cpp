@@ -14,6 +14,7 @@
 #include "input/mouse.h"
 #include "mapview/map_screen.h"
 #include "shell/editor_state.h"
+#include "shell/play_test.h"
 #include "shell/submode_commands.h"
 
 namespace {
@@ -281,6 +282,9 @@ void run_command_loop() {
             break;
         case KEY_REVERT:
             revert_to_file();
+            break;
+        case KEY_PLAY_TEST:
+            command_play_test();
             break;
         case KEY_ESC:
         case KEY_QUIT:

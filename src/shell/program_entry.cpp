@@ -4,16 +4,20 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "display/display_mode.h"
 #include "image/snapshot_image.h"
 #include "input/idle.h"
 #include "input/mouse.h"
 #include "shell/command_loop.h"
+#include "shell/play_test.h"
 
 uint16_t saved_video_mode = 0;
 
 namespace {
+
+constexpr char EMULATOR_OPTION[] = "--emulator=";
 
 // An argument that begins with '-' is an option, judged by its second
 // character alone; anything else names the snapshot. The last of each wins.
@@ -22,6 +26,10 @@ void scan_command_line(int argc, char** argv) {
         const char* argument = argv[i];
         if (argument[0] != '-') {
             snapshot_path = argument;
+            continue;
+        }
+        if (std::strncmp(argument, EMULATOR_OPTION, sizeof EMULATOR_OPTION - 1) == 0) {
+            play_test_emulator = argument + sizeof EMULATOR_OPTION - 1;
             continue;
         }
         switch (argument[1]) {
