@@ -77,7 +77,8 @@ protected:
         if (editor_ == 0) {
             if (::chdir(dir_.c_str()) != 0) ::_exit(126);
             const int in = ::open("/dev/null", O_RDONLY);
-            const int err = ::open((dir_ + "/editor.stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            const int err =
+                ::open((dir_ + "/editor.stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             if (in < 0 || err < 0) ::_exit(126);
             ::dup2(in, 0);
             ::dup2(err, 2);
@@ -105,15 +106,15 @@ protected:
         }
         ASSERT_TRUE(wait_until([&] { return exists(first_frame) || editor_ended(); }));
         ASSERT_FALSE(editor_ended()) << "the editor ended before its first frame";
-        const ToolRun found =
-            display_.run("xdotool", {"search", "--sync", "--onlyvisible", "--pid", std::to_string(editor_)});
+        const ToolRun found = display_.run(
+            "xdotool", {"search", "--sync", "--onlyvisible", "--pid", std::to_string(editor_)});
         ASSERT_EQ(found.status, 0);
         window_ = std::to_string(std::strtoul(found.out.c_str(), nullptr, 10));
         ASSERT_TRUE(display_.xdotool({"windowfocus", "--sync", window_}));
     }
 
     void keys(const std::vector<std::string>& args) {
-        std::vector<std::string> all = {"key", "--window", window_};
+        std::vector<std::string> all = {"key"};
         all.insert(all.end(), args.begin(), args.end());
         ASSERT_TRUE(display_.xdotool(all));
     }
@@ -159,7 +160,8 @@ TEST_F(PlayTestWindow, TheEmulatorGetsTheEditedImageWhileTheEditorGoesOn) {
     ::chmod(stand_in.c_str(), 0755);
     start_editor({"--emulator=" + stand_in + " --snapshot %f"}, "/nonexistent/emulator");
 
-    keys({"3", "space", "F5"});
+    keys({"3"});
+    keys({"space", "F5"});
     ASSERT_TRUE(wait_until([&] { return exists(dir_ + "/args"); })) << "no emulator was started";
     std::ifstream(dir_ + "/pid") >> emulator_pid_;
     ASSERT_GT(emulator_pid_, 0);

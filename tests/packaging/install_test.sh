@@ -1,0 +1,127 @@
+#!/usr/bin/env bash
+# Installs the build into a scratch DESTDIR and checks what landed there: every
+# file, the manual page rendering, the desktop entry and the metainfo passing
+# their validators, the version and help output, and the bash completion
+# completing options, their values and snapshot files.
+#
+#   install_test.sh BUILD_DIR
+set -euo pipefail
+
+build=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+root="$work/root"
+failures=0
+
+fail() {
+    echo "FAIL: $*" >&2
+    failures=$((failures + 1))
+}
+
+DESTDIR="$root" cmake --install "$build" --prefix /usr >"$work/install.log"
+
+for file in \
+    usr/bin/mmedit \
+    usr/share/man/man1/mmedit.1.gz \
+    usr/share/applications/mmedit.desktop \
+    usr/share/icons/hicolor/scalable/apps/mmedit.svg \
+    usr/share/icons/hicolor/48x48/apps/mmedit.png \
+    usr/share/metainfo/io.github.mmedit.mmedit.metainfo.xml \
+    usr/share/bash-completion/completions/mmedit \
+    usr/share/doc/mmedit/README.md \
+    usr/share/doc/mmedit/LICENSE \
+    usr/share/doc/mmedit/copyright \
+    usr/share/doc/mmedit/changelog.gz; do
+    [ -s "$root/$file" ] || fail "$file is not installed"
+done
+[ -x "$root/usr/bin/mmedit" ] || fail "usr/bin/mmedit is not executable"
+
+# The PNG icon really is 48 x 48 (read by ImageMagick, not by us).
+if command -v identify >/dev/null; then
+    size=$(identify -format '%wx%h' "$root/usr/share/icons/hicolor/48x48/apps/mmedit.png")
+    [ "$size" = 48x48 ] || fail "the PNG icon is $size"
+fi
+
+# The manual page renders without warnings and holds its sections.
+if command -v man >/dev/null; then
+    page=$(MANWIDTH=80 man --warnings -l "$root/usr/share/man/man1/mmedit.1.gz" 2>"$work/man.err")
+    [ ! -s "$work/man.err" ] || fail "man warns: $(cat "$work/man.err")"
+    for heading in NAME SYNOPSIS OPTIONS 'THE MAP SCREEN' PLAY-TESTING SCRIPTS FILES ENVIRONMENT \
+        'EXIT STATUS' EXAMPLES 'DIFFERENCES FROM THE DOS PROGRAM'; do
+        grep -q "^$heading\$" <<<"$page" || fail "the manual page has no $heading section"
+    done
+    # Every option the program's own --help names is in the manual page.
+    for option in $("$root/usr/bin/mmedit" --help | grep -o -- '--[a-z-]*' | sort -u); do
+        grep -q -- "$option" <<<"$page" || fail "the manual page does not describe $option"
+    done
+fi
+
+desktop-file-validate "$root/usr/share/applications/mmedit.desktop" || fail "desktop-file-validate"
+grep -q '^Exec=mmedit %f$' "$root/usr/share/applications/mmedit.desktop" || fail "Exec line"
+for type in sna z80 szx; do
+    grep -q "application/x-spectrum-$type;" "$root/usr/share/applications/mmedit.desktop" ||
+        fail "the desktop entry does not open .$type"
+done
+appstreamcli validate --no-net "$root/usr/share/metainfo/io.github.mmedit.mmedit.metainfo.xml" \
+    >"$work/appstream.log" || fail "appstreamcli validate: $(cat "$work/appstream.log")"
+
+# --version and --help in the usual shape, on standard output, status 0.
+version=$("$root/usr/bin/mmedit" --version 2>"$work/version.err") || fail "--version status $?"
+[ "$(head -n1 <<<"$version")" = "mmedit 0.3.0" ] || fail "--version first line: $(head -n1 <<<"$version")"
+grep -q '^Copyright' <<<"$version" || fail "--version has no copyright line"
+grep -q 'License MIT' <<<"$version" || fail "--version has no licence line"
+[ ! -s "$work/version.err" ] || fail "--version writes to standard error"
+"$root/usr/bin/mmedit" --help >"$work/help.out" 2>"$work/help.err" || fail "--help status $?"
+head -n1 "$work/help.out" | grep -q '^usage: mmedit' || fail "--help does not start with usage"
+[ ! -s "$work/help.err" ] || fail "--help writes to standard error"
+
+# The completion, as bash runs it with bash-completion loaded: complete()
+# prints what the script offers for the words of a command line.
+completion_library=/usr/share/bash-completion/bash_completion
+if [ -r "$completion_library" ]; then
+    mkdir -p "$work/files/levels"
+    touch "$work/files/"{game.sna,OLD.SNA,mm.z80,mm.szx,notes.txt,script.txt}
+    complete_words() {
+        (
+            cd "$work/files"
+            # shellcheck disable=SC1090
+            source "$completion_library"
+            source "$root/usr/share/bash-completion/completions/mmedit"
+            COMP_LINE="$1"
+            COMP_POINT=${#COMP_LINE}
+            read -r -a COMP_WORDS <<<"$COMP_LINE"
+            [[ $COMP_LINE == *" " ]] && COMP_WORDS+=("")
+            # Bash splits at '=' too, as COMP_WORDBREAKS says.
+            local split=() w
+            for w in "${COMP_WORDS[@]}"; do
+                if [[ $w == --*=* ]]; then
+                    split+=("${w%%=*}" "=" "${w#*=}")
+                else
+                    split+=("$w")
+                fi
+            done
+            COMP_WORDS=("${split[@]}")
+            COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
+            # compopt complains outside a real completion; what it sets does not matter here.
+            _mmedit mmedit "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}" 2>/dev/null
+            printf '%s\n' "${COMPREPLY[@]}" | sort | tr '\n' ' '
+        )
+    }
+    expect_completion() {
+        local got
+        got=$(complete_words "$1")
+        [ "$got" = "$2" ] || fail "completing '$1' gives '$got', not '$2'"
+    }
+    expect_completion "mmedit --ho" "--host= "
+    expect_completion "mmedit --host=" "headless terminal window "
+    expect_completion "mmedit --adapter=c" "cga "
+    expect_completion "mmedit --scale=1" "1 10 11 12 13 14 15 16 "
+    expect_completion "mmedit --script=scr" "script.txt "
+    expect_completion "mmedit --no-" "--no-idle --no-mouse "
+    expect_completion "mmedit " "OLD.SNA game.sna levels mm.szx mm.z80 "
+    expect_completion "mmedit -m g" "game.sna "
+    expect_completion "mmedit --emulator=fuse-sd" "fuse-sdl "
+fi
+
+[ "$failures" -eq 0 ] || exit 1
+echo "install test passed"
