@@ -1,13 +1,19 @@
 #!/bin/sh
-# Pictures of the map screen of the demo snapshot in the three display modes:
-# docs/map-vga.png, docs/map-cga.png and docs/map-mda.png.
+# Pictures of the map screen of the demo snapshot for the README: the three
+# display modes as the window shows them (docs/map-vga.png, docs/map-cga.png,
+# docs/map-mda.png, 640 x 480) and the terminal host in an 80 x 25 tmux pane
+# (docs/map-terminal.txt, the pane's text, and docs/map-terminal.png, that
+# text drawn in a monospaced font, without the text attributes).
 #
 #   tools/make_screenshots.sh [BUILD_DIR]
 #
 # With a build directory, its mmedit and make_demo_snapshot are used as they
 # are; without one, they are built in build-screenshots/ first. The editor
 # runs on the headless host with a VGA adapter, once with each display
-# option, takes a screenshot of the map screen and quits.
+# option, takes a screenshot of the map screen (640 x 200, as the adapter
+# shows it) and quits; ImageMagick then stretches each to the 4:3 shape of
+# the screen the way the window does, by whole picture rows (nearest
+# sampling). The terminal picture needs tmux and is skipped without it.
 set -eu
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -26,9 +32,18 @@ for program in mmedit make_demo_snapshot; do
         exit 1
     fi
 done
+if ! command -v convert >/dev/null 2>&1; then
+    echo "make_screenshots: ImageMagick's convert is needed" >&2
+    exit 1
+fi
 
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT INT TERM
+socket="$work/tmux.sock"
+cleanup() {
+    if [ -S "$socket" ]; then tmux -S "$socket" kill-server 2>/dev/null || true; fi
+    rm -rf "$work"
+}
+trap cleanup EXIT INT TERM
 
 "$build/make_demo_snapshot" "$work/demo.sna"
 mkdir -p "$root/docs"
@@ -39,8 +54,37 @@ for mode in vga cga mda; do
         cga) option=-c ;;
         mda) option=-m ;;
     esac
-    printf 'screenshot %s\nkey ESC\n' "$root/docs/map-$mode.png" >"$work/$mode.script"
+    printf 'screenshot %s\nkey ESC\n' "$work/map-$mode.png" >"$work/$mode.script"
     "$build/mmedit" --host=headless --adapter=vga --script="$work/$mode.script" \
         "$option" "$work/demo.sna"
+    convert "$work/map-$mode.png" -filter point -resize '640x480!' -strip "$root/docs/map-$mode.png"
     echo "docs/map-$mode.png"
 done
+
+if ! command -v tmux >/dev/null 2>&1; then
+    echo "make_screenshots: no tmux, so no terminal picture" >&2
+    exit 0
+fi
+# The pane waits until the editor has drawn its status line, which comes
+# last at start-up.
+tmux -S "$socket" -f /dev/null new-session -d -x 80 -y 25 \
+    "TERM=xterm-256color '$build/mmedit' --host=terminal --no-mouse '$work/demo.sna'"
+tries=0
+until tmux -S "$socket" capture-pane -p | grep -q 'Level'; do
+    tries=$((tries + 1))
+    if [ "$tries" -gt 100 ]; then
+        echo "make_screenshots: the terminal host did not draw its screen" >&2
+        exit 1
+    fi
+    sleep 0.1
+done
+sleep 0.5
+tmux -S "$socket" capture-pane -p >"$root/docs/map-terminal.txt"
+tmux -S "$socket" send-keys Escape
+# The text goes in as an argument (ImageMagick's policy may refuse @file),
+# with its own escape characters doubled.
+text=$(sed 's/\\/\\\\/g; s/%/%%/g' "$root/docs/map-terminal.txt")
+convert -size 696x444 xc:black -font DejaVu-Sans-Mono -pointsize 14 -fill '#c0c0c0' \
+    -annotate +8+20 "$text" -strip "$root/docs/map-terminal.png"
+echo "docs/map-terminal.txt"
+echo "docs/map-terminal.png"
