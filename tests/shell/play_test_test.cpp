@@ -360,3 +360,24 @@ TEST_F(PlayTestInProcess, WithNoEmulatorANoticeSaysWhatToInstallAndTheEditorGoes
 }
 
 }  // namespace
+
+namespace {
+
+// The option on the real command line: the host options let it through, the
+// editor takes it, and F5 then names that emulator, even over
+// MMEDIT_EMULATOR. The binary runs headless on the monochrome screen.
+TEST(PlayTestOption, EmulatorOptionReachesF5ThroughTheCommandLine) {
+    const Session s = start_session(fixture_16k());
+    ::setenv("MMEDIT_EMULATOR", "/nonexistent/from-the-environment", 1);
+    const EditorRun run =
+        run_editor(s.dir, {"--adapter=mda", "--emulator=/nonexistent/from-the-option %f", s.path},
+                   "key F5\ntext notice.txt\nkey SPACE ESC\n");
+    ::unsetenv("MMEDIT_EMULATOR");
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<uint8_t> bytes = read_file(s.file("notice.txt"));
+    const std::string notice(bytes.begin(), bytes.end());
+    EXPECT_NE(notice.find("Emulator not found:"), std::string::npos) << notice;
+    EXPECT_NE(notice.find("/nonexistent/from-the-option"), std::string::npos) << notice;
+}
+
+}  // namespace

@@ -142,7 +142,10 @@ TEST_F(HeadlessRun, TheScriptMayComeFromStandardInput) {
 TEST_F(HeadlessRun, HostOptionsOfTheProcess) {
     EditorRun r = run_mmedit(dir_, {"--version"});
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, "mmedit " MMEDIT_VERSION "\n");
+    EXPECT_EQ(r.out.substr(0, r.out.find('\n') + 1), "mmedit " MMEDIT_VERSION "\n");
+    EXPECT_NE(r.out.find("\nCopyright (C) "), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\nLicense MIT"), std::string::npos) << r.out;
+    EXPECT_TRUE(r.err.empty()) << r.err;
 
     r = run_mmedit(dir_, {"--help"});
     EXPECT_EQ(r.status, 0);
