@@ -112,9 +112,10 @@ bool emulator_words(std::vector<std::string>& words, std::string& notice) {
 }
 
 // Starts the program with `arguments` in a session of its own, with default
-// signal handling, no blocked signals and standard input from /dev/null; its
-// output goes to /dev/null too when it would land on a terminal the editor
-// may be drawing on. The process id, or -1 with errno set.
+// signal handling, no blocked signals, standard input from /dev/null and no
+// other descriptor of the editor's; its output goes to /dev/null too when it
+// would land on a terminal the editor may be drawing on. The process id, or
+// -1 with errno set.
 pid_t spawn_emulator(const std::string& program, const std::vector<std::string>& arguments) {
     std::vector<char*> argv;
     argv.reserve(arguments.size() + 1);
@@ -132,6 +133,11 @@ pid_t spawn_emulator(const std::string& program, const std::vector<std::string>&
     for (int output : {1, 2})
         if (::isatty(output))
             posix_spawn_file_actions_addopen(&actions, output, "/dev/null", O_WRONLY, 0);
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 34))
+    // Nothing else the editor holds open (the terminal, the display
+    // connection, a script) is the emulator's business.
+    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+#endif
 
     sigset_t none;
     sigset_t all;

@@ -4,6 +4,7 @@
 // of the file it was given) and with no emulator to be found.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -197,8 +198,9 @@ protected:
             folders.push_back(entry.path().string());
         return folders;
     }
-    // A stand-in emulator: writes its arguments, one a line, and a copy of
-    // the file one of them names, each complete before it appears.
+    // A stand-in emulator: writes its arguments, one a line, a copy of the
+    // file one of them names and the descriptors it was started with, each
+    // complete before "args" appears.
     std::string write_stand_in() const {
         const std::string script = dir_ + "/stand-in emulator";
         std::ofstream(script)
@@ -210,6 +212,7 @@ protected:
                "for a in \"$@\"; do [ -f \"$a\" ] && file=$a; done\n"
                "cp \"$file\" \"$out/copy.part\"\n"
                "mv \"$out/copy.part\" \"$out/copy\"\n"
+               "ls /proc/$$/fd >\"$out/fds\"\n"
                "mv \"$out/args.part\" \"$out/args\"\n";
         ::chmod(script.c_str(), 0755);
         return script;
@@ -257,9 +260,17 @@ TEST_F(PlayTestInProcess, F5HandsTheEmulatorTheCurrentImageAndLeavesTheFileAlone
             ::setenv("MMEDIT_EMULATOR", command.c_str(), 1);
         }
 
+        // A descriptor the editor holds open, as a host would, without
+        // close-on-exec.
+        const int held = ::open("/dev/null", O_RDONLY);
+        ASSERT_GT(held, 2);
         queue_bytes({'3', ' ', 0, 0x3F});  // cell type 3 at the top left, then F5
         run_loop();
+        ::close(held);
         ASSERT_TRUE(wait_for_record()) << "the stand-in emulator never ran";
+        std::ifstream fds(dir_ + "/fds");
+        for (int fd; fds >> fd;)
+            EXPECT_NE(fd, held) << "the emulator inherited the editor's descriptor";
 
         const Words arguments = recorded_arguments();
         ASSERT_EQ(arguments.size(), 4u);
