@@ -268,9 +268,10 @@ std::string find_program_on_path(const std::string& name, const char* path_varia
         path_variable != nullptr ? path_variable : "/usr/local/bin:/usr/bin:/bin";
     for (;;) {
         const size_t colon = folders.find(':');
-        std::string folder(folders.substr(0, colon));
-        if (folder.empty()) folder = ".";
-        const std::string candidate = folder + "/" + name;
+        const std::string_view folder = folders.substr(0, colon);
+        std::string candidate(folder.empty() ? std::string_view(".") : folder);
+        candidate += '/';
+        candidate += name;
         if (is_executable_file(candidate)) return candidate;
         if (colon == std::string_view::npos) return "";
         folders.remove_prefix(colon + 1);
