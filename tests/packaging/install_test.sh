@@ -84,6 +84,7 @@ if [ -r "$completion_library" ]; then
     complete_words() {
         (
             cd "$work/files"
+            PATH="$root/usr/bin:$PATH"  # the options are those of the installed program
             # shellcheck disable=SC1090
             source "$completion_library"
             source "$root/usr/share/bash-completion/completions/mmedit"
