@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -44,6 +45,27 @@ bool exists(const std::string& path) {
     return ::access(path.c_str(), F_OK) == 0;
 }
 
+// The processes whose parent is `parent`, from /proc/PID/stat.
+std::vector<pid_t> children_of(pid_t parent) {
+    std::vector<pid_t> children;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        if (!std::getline(stat, line)) continue;
+        // pid (command) state ppid ...; the command may hold blanks and ')'.
+        const size_t close = line.rfind(')');
+        if (close == std::string::npos) continue;
+        char state = 0;
+        int ppid = 0;
+        if (std::sscanf(line.c_str() + close + 1, " %c %d", &state, &ppid) == 2 && ppid == parent)
+            children.push_back(static_cast<pid_t>(std::stoi(name)));
+    }
+    return children;
+}
+
 class PlayTestWindow : public testing::Test {
 protected:
     void SetUp() override {
@@ -58,9 +80,13 @@ protected:
     }
 
     void TearDown() override {
+        // The emulators live on after the editor, as they should; the test
+        // ends the ones it caused, also when it failed half-way.
+        if (editor_ > 0 && !editor_ended())
+            for (pid_t child : children_of(editor_)) ::kill(child, SIGKILL);
         stop_editor();
         if (emulator_pid_ > 0) ::kill(emulator_pid_, SIGKILL);
-        display_.stop();  // ends any emulator window left on it
+        display_.stop();
         if (!HasFailure()) {
             std::error_code ignored;
             std::filesystem::remove_all(dir_, ignored);
@@ -203,14 +229,15 @@ TEST_F(PlayTestWindow, FuseOpensItsWindowOnTheDemoSnapshot) {
     ASSERT_TRUE(shown) << "no Fuse window appeared";
     const std::string fuse_window = std::to_string(std::strtoul(found.out.c_str(), nullptr, 10));
     EXPECT_NE(fuse_window, window_);
-    // The editor is still there and quits on ESC.
+    // The editor is still there, Fuse its one child, and ESC quits it.
     ASSERT_FALSE(editor_ended());
+    const std::vector<pid_t> children = children_of(editor_);
+    ASSERT_EQ(children.size(), 1u);
+    emulator_pid_ = children[0];
     ASSERT_TRUE(display_.xdotool({"windowfocus", "--sync", window_}));
     keys({"Escape"});
     ASSERT_TRUE(wait_until([&] { return editor_ended(); }));
     EXPECT_EQ(editor_status_, 0);
-    const ToolRun pid = display_.run("xdotool", {"getwindowpid", fuse_window});
-    if (pid.status == 0) emulator_pid_ = std::atoi(pid.out.c_str());
 }
 
 }  // namespace
