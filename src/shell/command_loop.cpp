@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "dialogs/dialogs.h"
+#include "image/edit_history.h"
 #include "display/display_mode.h"
 #include "image/game_memory.h"
 #include "image/snapshot_image.h"
@@ -15,6 +16,7 @@
 #include "mapview/map_screen.h"
 #include "shell/editor_state.h"
 #include "shell/submode_commands.h"
+#include "shell/undo_commands.h"
 
 namespace {
 
@@ -26,6 +28,10 @@ constexpr KeyCode KEY_PREVIOUS_LEVEL = 16;  // Ctrl+P
 constexpr KeyCode KEY_QUIT = 17;            // Ctrl+Q
 constexpr KeyCode KEY_EDIT_TILE = 20;       // Ctrl+T
 constexpr KeyCode KEY_DRAW = 32;            // SPACE
+constexpr KeyCode KEY_UNDO = 21;            // Ctrl+U
+constexpr KeyCode KEY_BACKSPACE = 8;        // also undo
+constexpr KeyCode KEY_REDO = 18;            // Ctrl+R
+constexpr KeyCode KEY_REDO_Y = 25;          // Ctrl+Y
 
 // The map occupies logical x 0-255 and y 8-199, eight units a cell, under
 // the status line.
@@ -163,6 +169,7 @@ void run_command_loop() {
     cell_type_count = cell_types_of_image();
     cursor_col = 0;
     cursor_row = 0;
+    start_edit_steps();
 
     draw_background();
     draw_map();
@@ -171,6 +178,7 @@ void run_command_loop() {
 
     for (;;) {
         const KeyCode key = read_command_key();
+        begin_edit_command(key);
         switch (key) {
         case KEY_RIGHT:
         case 'P':
@@ -280,7 +288,16 @@ void run_command_loop() {
             save_and_report();
             break;
         case KEY_REVERT:
+            note_wholesale_change();  // the reload is recorded as one step
             revert_to_file();
+            break;
+        case KEY_UNDO:
+        case KEY_BACKSPACE:
+            command_undo();
+            break;
+        case KEY_REDO:
+        case KEY_REDO_Y:
+            command_redo();
             break;
         case KEY_ESC:
         case KEY_QUIT:
@@ -295,5 +312,6 @@ void run_command_loop() {
         default:
             break;
         }
+        end_edit_command(key);
     }
 }
