@@ -145,21 +145,6 @@ void replay(const Step& step, bool after) {
     replayed = step;
 }
 
-// Calls `visit(first, length)` for each run of the step last replayed until
-// it returns false; returns false when a visit did.
-template <typename Visit>
-bool each_replayed_run(Visit visit) {
-    if (replayed.start < pool_base) return true;  // forgotten since
-    uint64_t at = replayed.start;
-    const uint64_t end = replayed.start + replayed.size;
-    while (at < end) {
-        const uint16_t length = pooled_word(at + 2);
-        if (!visit(pooled_word(at), length)) return false;
-        at += RUN_HEADER_BYTES + 2u * length;
-    }
-    return true;
-}
-
 }  // namespace
 
 void note_image_write(uint16_t address) {
@@ -227,20 +212,17 @@ bool can_redo() {
     return position < steps.size();
 }
 
-bool replayed_step_touches(uint16_t first, uint16_t count) {
-    const uint32_t begin = first;
-    const uint32_t end = begin + count;
-    return !each_replayed_run([&](uint16_t run_first, uint16_t length) {
-        return !(run_first < end && begin < static_cast<uint32_t>(run_first) + length);
-    });
-}
-
-bool replayed_step_within(uint16_t first, uint16_t count) {
-    const uint32_t begin = first;
-    const uint32_t end = begin + count;
-    return each_replayed_run([&](uint16_t run_first, uint16_t length) {
-        return run_first >= begin && static_cast<uint32_t>(run_first) + length <= end;
-    });
+std::vector<AddressRun> replayed_step_runs() {
+    std::vector<AddressRun> runs;
+    if (replayed.start < pool_base) return runs;  // forgotten since
+    uint64_t at = replayed.start;
+    const uint64_t end = replayed.start + replayed.size;
+    while (at < end) {
+        const uint16_t length = pooled_word(at + 2);
+        runs.push_back({pooled_word(at), length});
+        at += RUN_HEADER_BYTES + 2u * length;
+    }
+    return runs;
 }
 
 uint16_t replayed_step_focus() {

@@ -7,6 +7,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 inline constexpr size_t HISTORY_LIMIT_BYTES = 16u * 1024u * 1024u;
 
@@ -29,11 +30,13 @@ bool redo_edit_step();
 bool can_undo();
 bool can_redo();
 
-// What the step just undone or redone changed: whether any of its bytes
-// lie in [first, first + count), whether all of them do, and the address it
-// last wrote (where a stroke ended).
-bool replayed_step_touches(uint16_t first, uint16_t count);
-bool replayed_step_within(uint16_t first, uint16_t count);
+// What the step just undone or redone changed: its runs of changed bytes in
+// address order, and the address it last wrote (where a stroke ended).
+struct AddressRun {
+    uint16_t first;
+    uint16_t length;
+};
+std::vector<AddressRun> replayed_step_runs();
 uint16_t replayed_step_focus();
 
 // The image as it was last loaded or saved: remembered by note_image_saved,

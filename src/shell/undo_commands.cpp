@@ -23,24 +23,31 @@ constexpr int16_t CELL_TYPES_48K = 256;
 // it has saved or reloaded the file, whose image is then the saved one.
 int16_t changed_before = 0;
 
-// The only level whose map or record the replayed step changed, or -1.
-int level_of_replayed_step() {
-    int found = -1;
+bool run_within(const AddressRun& run, uint16_t first, uint16_t count) {
+    return run.first >= first && run.first + run.length <= first + count;
+}
+
+// The level whose map and record hold every byte the replayed step changed,
+// or -1 when the step changed anything else.
+int level_of_replayed_step(const std::vector<AddressRun>& runs) {
+    if (runs.empty()) return -1;
     for (int l = 0; l < max_level_count(); ++l) {
+        const uint16_t map = level_map_address(l);
         const uint16_t record = static_cast<uint16_t>(LEVEL_RECORDS + LEVEL_RECORD_SIZE * l);
-        if (!replayed_step_touches(level_map_address(l), MAP_SIZE) &&
-            !replayed_step_touches(record, LEVEL_RECORD_SIZE))
-            continue;
-        if (found >= 0) return -1;
-        found = l;
+        bool all = true;
+        for (const AddressRun& run : runs)
+            all = all &&
+                  (run_within(run, map, MAP_SIZE) || run_within(run, record, LEVEL_RECORD_SIZE));
+        if (all) return l;
     }
-    return found;
+    return -1;
 }
 
 void show_replayed_step() {
     changed = image_matches_saved() ? 0 : 1;
     cell_type_count = is_16k_engine() ? CELL_TYPES_16K : CELL_TYPES_48K;
-    const int step_level = level_of_replayed_step();
+    const std::vector<AddressRun> runs = replayed_step_runs();
+    const int step_level = level_of_replayed_step(runs);
     if (step_level >= 0) level = static_cast<int16_t>(step_level);
     const int16_t levels = static_cast<int16_t>(max_level_count());
     if (level >= levels) level = static_cast<int16_t>(levels - 1);
@@ -48,8 +55,9 @@ void show_replayed_step() {
 
     const uint16_t map = level_map_address(level);
     const uint16_t focus = replayed_step_focus();
-    if (step_level >= 0 && replayed_step_within(map, MAP_SIZE) && focus >= map &&
-        focus - map < MAP_SIZE) {
+    bool map_only = step_level >= 0;
+    for (const AddressRun& run : runs) map_only = map_only && run_within(run, map, MAP_SIZE);
+    if (map_only && focus >= map && focus - map < MAP_SIZE) {
         const int offset = focus - map;
         cursor_row = static_cast<int16_t>(offset / MAP_COLUMNS);
         cursor_col = static_cast<int16_t>(offset % MAP_COLUMNS);
