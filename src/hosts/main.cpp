@@ -9,6 +9,7 @@
 #include "hosts/host_factory.h"
 #include "hosts/host_options.h"
 #include "pc/machine.h"
+#include "pc/outside_end.h"
 #include "shell/program_entry.h"
 
 namespace {
@@ -94,6 +95,7 @@ int main(int argc, char** argv) {
     }
 
     the_host = options.host.empty() ? choose_host(options) : make_named_host(options);
+    watch_outside_end_signals();
     power_on(the_host.get());
     return mmedit_main(argc, argv);
 }

@@ -9,7 +9,9 @@
 #include "image/snapshot_image.h"
 #include "input/idle.h"
 #include "input/mouse.h"
+#include "pc/outside_end.h"
 #include "shell/command_loop.h"
+#include "shell/recovery_file.h"
 
 uint16_t saved_video_mode = 0;
 
@@ -91,6 +93,7 @@ int mmedit_main(int argc, char** argv) {
         std::fprintf(stderr, "Could not select a graphics mode\n");
         return 1;
     }
+    set_outside_end_handler(write_recovery_file);
     run_command_loop();
     return 0;
 }
