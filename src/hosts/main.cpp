@@ -94,8 +94,8 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    the_host = options.host.empty() ? choose_host(options) : make_named_host(options);
     watch_outside_end_signals();
+    the_host = options.host.empty() ? choose_host(options) : make_named_host(options);
     power_on(the_host.get());
     return mmedit_main(argc, argv);
 }
