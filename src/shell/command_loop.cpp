@@ -6,8 +6,8 @@
 #include <cstdint>
 
 #include "dialogs/dialogs.h"
-#include "image/edit_history.h"
 #include "display/display_mode.h"
+#include "image/edit_history.h"
 #include "image/game_memory.h"
 #include "image/snapshot_image.h"
 #include "input/command_key.h"

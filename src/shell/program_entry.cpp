@@ -11,6 +11,7 @@
 #include "input/mouse.h"
 #include "pc/outside_end.h"
 #include "shell/command_loop.h"
+#include "shell/crash_recovery.h"
 #include "shell/recovery_file.h"
 
 uint16_t saved_video_mode = 0;
@@ -94,6 +95,7 @@ int mmedit_main(int argc, char** argv) {
         return 1;
     }
     set_outside_end_handler(write_recovery_file);
+    install_crash_recovery();
     run_command_loop();
     return 0;
 }

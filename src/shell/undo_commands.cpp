@@ -12,6 +12,7 @@
 #include "input/mouse.h"
 #include "mapview/map_screen.h"
 #include "shell/command_loop.h"
+#include "shell/crash_recovery.h"
 #include "shell/editor_state.h"
 
 namespace {
@@ -22,6 +23,8 @@ constexpr int16_t CELL_TYPES_48K = 256;
 // Whether `changed` was set when the command began: a command that clears
 // it has saved or reloaded the file, whose image is then the saved one.
 int16_t changed_before = 0;
+// Whether the command has undone or redone a step.
+bool replayed_in_command = false;
 
 bool run_within(const AddressRun& run, uint16_t first, uint16_t count) {
     return run.first >= first && run.first + run.length <= first + count;
@@ -78,6 +81,7 @@ void start_edit_steps() {
 
 void begin_edit_command(KeyCode key) {
     changed_before = changed;
+    replayed_in_command = false;
     // A held button reports again and again; only a press after a release
     // begins a new stroke.
     if (key != KEY_MOUSE || pointer_released) close_edit_step();
@@ -85,14 +89,20 @@ void begin_edit_command(KeyCode key) {
 }
 
 void end_edit_command(KeyCode key) {
-    if (key != KEY_MOUSE) close_edit_step();
+    // A stroke's step stays open while the button is held.
+    const bool recorded = key == KEY_MOUSE || close_edit_step();
     if (changed_before && !changed) note_image_saved();
+    if (recorded || replayed_in_command || changed != changed_before) prepare_crash_recovery();
 }
 
 void command_undo() {
-    if (undo_edit_step()) show_replayed_step();
+    if (!undo_edit_step()) return;
+    replayed_in_command = true;
+    show_replayed_step();
 }
 
 void command_redo() {
-    if (redo_edit_step()) show_replayed_step();
+    if (!redo_edit_step()) return;
+    replayed_in_command = true;
+    show_replayed_step();
 }

@@ -177,3 +177,31 @@ TEST(RecoveryFile, AnEarlierRecoveryFileIsNeverReplaced) {
 }
 
 }  // namespace
+
+namespace {
+
+// A crash writes the file prepared after the last command, then goes on as
+// the crash would (a sanitizer's report, or death by the signal).
+TEST(RecoveryFile, ACrashWritesTheFilePreparedInAdvance) {
+    const SnapshotBuilder image = fixture_16k();
+    for (const bool edited : {true, false}) {
+        SCOPED_TRACE(edited ? "edited" : "unchanged");
+        const Session s = start_session(image);
+        const std::string keys = edited ? "key 3 SPACE RIGHT 4 SPACE CTRL+U\n" : "key RIGHT\n";
+        const EditorRun run = run_script(s, "mda", keys + "signal SEGV\n");
+        EXPECT_NE(run.status, 0);
+        const std::vector<std::string> recovered = recovered_in(s.dir);
+        if (!edited) {
+            EXPECT_TRUE(recovered.empty());
+            continue;
+        }
+        ASSERT_EQ(recovered.size(), 1u) << run.err;
+        EXPECT_TRUE(read_file(recovered[0]) == saved_after(image, "key 3 SPACE\n"));
+        EXPECT_NE(run.err.find("written to " + fs::path(recovered[0]).filename().string() + "\n"),
+                  std::string::npos)
+            << run.err;
+        EXPECT_TRUE(read_file(s.path) == image.bytes());
+    }
+}
+
+}  // namespace

@@ -163,12 +163,12 @@ public:
         static constexpr struct {
             const char* name;
             int number;
-        } SIGNALS[] = {{"hup", SIGHUP}, {"term", SIGTERM}, {"int", SIGINT}};
+        } SIGNALS[] = {{"hup", SIGHUP}, {"term", SIGTERM}, {"int", SIGINT}, {"segv", SIGSEGV}};
         if (args.size() == 1)
             for (const auto& known : SIGNALS)
                 if (same_word(args[0], known.name))
                     return command.signal_number = known.number, true;
-        return fail("signal needs one of HUP, TERM, INT");
+        return fail("signal needs one of HUP, TERM, INT, SEGV");
     }
 
 private:
