@@ -47,6 +47,7 @@ bool replaying = false;
 Step replayed;
 
 std::array<uint8_t, VIEW_SIZE> saved_view{};
+uint32_t bytes_unlike_saved = 0;
 
 uint32_t index_of(uint16_t address) {
     return static_cast<uint32_t>(address - RAM_START);
@@ -147,14 +148,19 @@ void replay(const Step& step, bool after) {
 
 }  // namespace
 
-void note_image_write(uint16_t address) {
-    if (replaying || address < RAM_START) return;
+void note_image_write(uint16_t address, uint8_t value) {
+    if (address < RAM_START) return;
+    const uint32_t index = index_of(address);
+    const uint8_t old = peek_byte(address);
+    const uint8_t saved = saved_view[index];
+    if (old != saved && value == saved) --bytes_unlike_saved;
+    if (old == saved && value != saved) ++bytes_unlike_saved;
+    if (replaying) return;
     any_write = true;
     last_write = address;
-    const uint32_t index = index_of(address);
     if (touched[index]) return;
     touched[index] = 1;
-    original[index] = peek_byte(address);
+    original[index] = old;
     if (!whole_view_touched) touched_addresses.push_back(address);
 }
 
@@ -169,6 +175,12 @@ void note_wholesale_change() {
 
 bool close_edit_step() {
     if (!whole_view_touched && touched_addresses.empty()) return false;
+    if (whole_view_touched) {
+        // Writes that bypassed poke_byte were not counted.
+        bytes_unlike_saved = 0;
+        for (uint32_t i = 0; i < VIEW_SIZE; ++i)
+            if (saved_view[i] != peek_byte(address_at(i))) ++bytes_unlike_saved;
+    }
     std::vector<uint8_t> runs = runs_of_open_step();
     const bool wrote = any_write;
     const uint16_t focus = last_write;
@@ -231,12 +243,11 @@ uint16_t replayed_step_focus() {
 
 void note_image_saved() {
     for (uint32_t i = 0; i < VIEW_SIZE; ++i) saved_view[i] = peek_byte(address_at(i));
+    bytes_unlike_saved = 0;
 }
 
 bool image_matches_saved() {
-    for (uint32_t i = 0; i < VIEW_SIZE; ++i)
-        if (saved_view[i] != peek_byte(address_at(i))) return false;
-    return true;
+    return bytes_unlike_saved == 0;
 }
 
 void clear_edit_history() {

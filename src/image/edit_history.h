@@ -11,13 +11,13 @@
 
 inline constexpr size_t HISTORY_LIMIT_BYTES = 16u * 1024u * 1024u;
 
-// Called by poke_byte before it writes `address` (0x4000-0xFFFF). Ignored
-// while a step is being undone or redone.
-void note_image_write(uint16_t address);
+// Called by poke_byte before it writes `value` at `address` (0x4000-0xFFFF).
+// Recording is skipped while a step is being undone or redone.
+void note_image_write(uint16_t address, uint8_t value);
 
 // Takes a copy of the whole 48K view now, so that a change that bypasses
-// poke_byte (a reload of the file) is recorded as differences when the step
-// closes.
+// poke_byte (a reload of the file) is recorded as differences, and compared
+// again with the saved image, when the step closes.
 void note_wholesale_change();
 
 // Ends the open step. Returns true when it changed the image (and was kept).
@@ -39,8 +39,9 @@ struct AddressRun {
 std::vector<AddressRun> replayed_step_runs();
 uint16_t replayed_step_focus();
 
-// The image as it was last loaded or saved: remembered by note_image_saved,
-// compared by image_matches_saved (both over 0x4000-0xFFFF).
+// The image as it was last loaded or saved: remembered by note_image_saved
+// (over 0x4000-0xFFFF); image_matches_saved then follows every write
+// through poke_byte without looking at the whole image again.
 void note_image_saved();
 bool image_matches_saved();
 

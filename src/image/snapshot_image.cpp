@@ -35,7 +35,7 @@ uint8_t peek_byte(uint16_t address) {
 
 void poke_byte(uint16_t address, uint8_t value) {
     if (address < ROM_SIZE) return;
-    note_image_write(address);
+    note_image_write(address, value);
     snapshot_image[OFFSET_OF_RAM + (address - RAM_START)] = value;
 }
 

@@ -99,13 +99,27 @@ TEST(EditHistory, AWholesaleChangeIsRecordedAsItsDifferences) {
     EXPECT_EQ(replayed_step_runs().size(), 2u);
 }
 
+// The comparison follows the writes: back to the saved value by a later
+// write, by an undo, or by a change that bypassed poke_byte.
 TEST(EditHistory, SavedImageIsComparedByContent) {
     reset_editor();
     note_image_saved();
     EXPECT_TRUE(image_matches_saved());
     poke_byte(0xFFFF, 1);
+    poke_byte(0xFFFF, 2);
     EXPECT_FALSE(image_matches_saved());
     poke_byte(0xFFFF, 0);
+    EXPECT_TRUE(image_matches_saved());
+    poke_byte(0x4000, 5);
+    close_edit_step();
+    EXPECT_FALSE(image_matches_saved());
+    undo_edit_step();
+    EXPECT_TRUE(image_matches_saved());
+    redo_edit_step();
+    EXPECT_FALSE(image_matches_saved());
+    note_wholesale_change();
+    poke_byte(0x4000, 0);  // stands in for a reload that puts it back
+    close_edit_step();
     EXPECT_TRUE(image_matches_saved());
 }
 
