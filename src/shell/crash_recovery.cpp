@@ -1,12 +1,12 @@
 #include "shell/crash_recovery.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdint>
 #include <cstring>
 #include <ctime>
@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr int CRASH_SIGNALS[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 constexpr size_t NAME_BYTES = 4096;
 constexpr int MAX_SAME_SECOND = 100;
 
@@ -37,8 +36,6 @@ struct Prepared {
 // filled, so that it never sees one half made.
 Prepared prepared[2];
 volatile sig_atomic_t ready = -1;
-struct sigaction previous_actions[NSIG];
-bool installed = false;
 char name[NAME_BYTES];
 char temporary[NAME_BYTES];
 
@@ -145,10 +142,12 @@ void make_state_folder(const std::string& folder) {
     }
 }
 
-void on_crash(int signal_number) {
+}  // namespace
+
+void write_prepared_recovery() {
     const int saved_errno = errno;
     const int which = ready;
-    ready = -1;  // once: a crash inside the handler goes straight on
+    ready = -1;
     if (which >= 0) {
         const Prepared& file = prepared[which];
         bool written = write_under(file, file.beside);
@@ -156,30 +155,15 @@ void on_crash(int signal_number) {
             make_state_folder(file.state_dir);
             written = write_under(file, file.in_state);
         }
-        say(written ? "mmedit: crashed; unsaved changes written to "
-                    : "mmedit: crashed; could not write the unsaved changes\n");
         if (written) {
+            say("mmedit: crashed; unsaved changes written to ");
             say(name);
             say("\n");
+        } else {
+            say("mmedit: crashed; could not write the unsaved changes\n");
         }
     }
-    ::sigaction(signal_number, &previous_actions[signal_number], nullptr);
     errno = saved_errno;
-    ::raise(signal_number);
-}
-
-}  // namespace
-
-void install_crash_recovery() {
-    if (installed) return;
-    for (int signal_number : CRASH_SIGNALS) {
-        struct sigaction action {};
-        action.sa_handler = on_crash;
-        sigemptyset(&action.sa_mask);
-        action.sa_flags = SA_ONSTACK;
-        ::sigaction(signal_number, &action, &previous_actions[signal_number]);
-    }
-    installed = true;
 }
 
 void prepare_crash_recovery() {

@@ -5,12 +5,13 @@
 // into a buffer, with the names it may take. The handler only adds the time
 // to the name and writes the buffer with open, write, fsync and link, beside
 // the snapshot or else in the state folder, says where on standard error, and
-// then lets the signal do what it did before (a core dump, a sanitizer's
+// then the signal does what it did before (a core dump, a sanitizer's
 // report).
 #pragma once
 
-// Installs the handlers; the buffer is empty until prepared.
-void install_crash_recovery();
+// Writes the prepared file, if any, and says where. Only what a signal
+// handler may do; for set_crash_handler.
+void write_prepared_recovery();
 
 // Encodes the image for the handler when there are unsaved changes, and
 // forgets it when there are none. Called after every command.

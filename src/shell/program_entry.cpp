@@ -95,7 +95,7 @@ int mmedit_main(int argc, char** argv) {
         return 1;
     }
     set_outside_end_handler(write_recovery_file);
-    install_crash_recovery();
+    set_crash_handler(write_prepared_recovery);
     run_command_loop();
     return 0;
 }

@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "image/snapshot_image.h"
+#include "pc/outside_end.h"
 #include "shell/editor_state.h"
 
 namespace {
@@ -89,11 +90,13 @@ void write_recovery_file() {
         if (!folder.empty() && make_folders(folder))
             path = free_path(recovery_file_path(snapshot_path, folder, extension, when), extension);
         if (!write_to(path)) {
-            std::fprintf(stderr, "mmedit: could not write the unsaved changes of %s anywhere\n",
-                         snapshot_path);
+            report_at_exit(("mmedit: could not write the unsaved changes of " +
+                            std::string(snapshot_path) + " anywhere\n")
+                               .c_str());
             return;
         }
     }
-    std::fprintf(stderr, "mmedit: unsaved changes of %s written to %s\n", snapshot_path,
-                 path.c_str());
+    report_at_exit(
+        ("mmedit: unsaved changes of " + std::string(snapshot_path) + " written to " + path + "\n")
+            .c_str());
 }

@@ -36,9 +36,10 @@ void watch(int outside_fd, int stop_fd) {
 }
 
 // Xlib ends the process after this returns; it must not return at all,
-// so that the unsaved changes are written first.
+// so that the unsaved changes are written first. The connection is past
+// using: no exit handler may close the window on it.
 int on_x_connection_lost(void*) {
-    end_from_outside(SIGHUP);
+    end_at_once_from_outside(SIGHUP);
 }
 
 void end_when_x_connection_lost() {
