@@ -1,6 +1,7 @@
 // The history's costs: recording one step (a one-cell paint, a stroke of 32
 // cells, the engine upgrade), one undo and redo of a paint at the image and
-// through the map screen with its redraw, and the history's bytes per step.
+// through the map screen with its redraw, the history's bytes per step, and
+// the crash file prepared after a changing command.
 #include <benchmark/benchmark.h>
 
 #include "display/display_mode.h"
@@ -10,6 +11,8 @@
 #include "image/game_memory.h"
 #include "mapview/map_screen.h"
 #include "shell/command_loop.h"
+#include "shell/crash_recovery.h"
+#include "shell/editor_state.h"
 #include "shell/undo_commands.h"
 #include "support/editor_reset.h"
 
@@ -99,6 +102,17 @@ void BM_undo_redo_paint_with_redraw(benchmark::State& state) {
                                       : "mda, undo + redo");
 }
 BENCHMARK(BM_undo_redo_paint_with_redraw)->Arg(MODE_VGA)->Arg(MODE_CGA)->Arg(MODE_MDA);
+
+// What a command that leaves unsaved changes costs on top: the whole file
+// encoded in advance for the crash handler.
+void BM_prepare_crash_recovery(benchmark::State& state) {
+    reset_editor();
+    demo_snapshot().poke_into_image();
+    changed = 1;
+    for (auto _ : state) prepare_crash_recovery();
+    changed = 0;
+}
+BENCHMARK(BM_prepare_crash_recovery);
 
 // The redraw alone, as the undo makes it: the reference to subtract.
 void BM_fresh_redraw(benchmark::State& state) {

@@ -48,6 +48,31 @@ TEST(RecoveryFile, NameKeepsTheFolderAndTheFormatsExtension) {
             << c.snapshot;
 }
 
+TEST(RecoveryFile, StateFolderFollowsXdgStateHomeThenHome) {
+    const struct {
+        const char* xdg;   // nullptr: unset
+        const char* home;  // nullptr: unset
+        const char* expected;
+    } cases[] = {
+        {"/x/state", "/home/u", "/x/state/mmedit"},
+        {"relative/state", "/home/u", "/home/u/.local/state/mmedit"},  // not absolute: ignored
+        {"", "/home/u", "/home/u/.local/state/mmedit"},
+        {nullptr, "/home/u", "/home/u/.local/state/mmedit"},
+        {nullptr, nullptr, ""},
+    };
+    const char* kept_xdg = std::getenv("XDG_STATE_HOME");
+    const char* kept_home = std::getenv("HOME");
+    const std::string xdg_before = kept_xdg ? kept_xdg : "";
+    const std::string home_before = kept_home ? kept_home : "";
+    for (const auto& c : cases) {
+        c.xdg ? ::setenv("XDG_STATE_HOME", c.xdg, 1) : ::unsetenv("XDG_STATE_HOME");
+        c.home ? ::setenv("HOME", c.home, 1) : ::unsetenv("HOME");
+        EXPECT_EQ(recovery_state_folder(), c.expected) << (c.xdg ? c.xdg : "(unset)");
+    }
+    kept_xdg ? ::setenv("XDG_STATE_HOME", xdg_before.c_str(), 1) : ::unsetenv("XDG_STATE_HOME");
+    kept_home ? ::setenv("HOME", home_before.c_str(), 1) : ::unsetenv("HOME");
+}
+
 // The recovery files in a folder.
 std::vector<std::string> recovered_in(const std::string& folder) {
     std::vector<std::string> found;
