@@ -20,8 +20,9 @@ namespace {
 constexpr int16_t CELL_TYPES_16K = 10;
 constexpr int16_t CELL_TYPES_48K = 256;
 
-// Whether `changed` was set when the command began: a command that clears
-// it has saved or reloaded the file, whose image is then the saved one.
+// Whether `changed` was set when the command began. A command that clears
+// it, or that changes the image and leaves it clear, has saved or reloaded
+// the file, whose image is then the saved one.
 int16_t changed_before = 0;
 // Whether the command has undone or redone a step.
 bool replayed_in_command = false;
@@ -91,7 +92,7 @@ void begin_edit_command(KeyCode key) {
 void end_edit_command(KeyCode key) {
     // A stroke's step stays open while the button is held.
     const bool recorded = key == KEY_MOUSE || close_edit_step();
-    if (changed_before && !changed) note_image_saved();
+    if (!changed && (changed_before || recorded)) note_image_saved();
     if (recorded || replayed_in_command || changed != changed_before) prepare_crash_recovery();
 }
 
