@@ -69,7 +69,8 @@ void set_mode(Registers& regs) {
 void read_mode(Registers& regs) {
     const uint8_t mode = machine.video.mode;
     regs.ax.set_l(mode);
-    regs.ax.set_h(mode == BIOS_MODE_CGA_320 || mode == BIOS_MODE_VGA_256 ? 40 : 80);
+    const BiosModeInfo* info = bios_mode_info(mode);
+    regs.ax.set_h(info ? info->text_columns : 80);
     regs.bx.set_h(0);  // active page
 }
 

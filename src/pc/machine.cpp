@@ -56,9 +56,12 @@ bool input_pending() {
     return !machine.console.empty() || machine.break_pending || !machine.mouse.pending.empty();
 }
 
+// A mode outside the table has the graphics modes' limits.
 uint16_t pointer_limit_x() {
-    return machine.video.mode == BIOS_MODE_MDA_TEXT ? 79 : 639;
+    const BiosModeInfo* info = bios_mode_info(machine.video.mode);
+    return info ? info->pointer_limit_x : 639;
 }
 uint16_t pointer_limit_y() {
-    return machine.video.mode == BIOS_MODE_MDA_TEXT ? 24 : 199;
+    const BiosModeInfo* info = bios_mode_info(machine.video.mode);
+    return info ? info->pointer_limit_y : 199;
 }

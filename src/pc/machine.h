@@ -5,12 +5,9 @@
 #include <cstdint>
 #include <deque>
 
-class Host;
+#include "pc/adapter.h"
 
-inline constexpr uint8_t BIOS_MODE_TEXT_COLOUR = 0x03;
-inline constexpr uint8_t BIOS_MODE_CGA_320 = 0x04;
-inline constexpr uint8_t BIOS_MODE_MDA_TEXT = 0x07;
-inline constexpr uint8_t BIOS_MODE_VGA_256 = 0x13;
+class Host;
 
 struct DacRegister {
     uint8_t red, green, blue;  // 6-bit intensities, 0-63

@@ -49,8 +49,8 @@ public:
     TerminalHost(bool mouse, bool idle) : mouse_(mouse), idle_(idle) {}
     ~TerminalHost() override { close_terminal_session(); }
 
-    bool accepts_mode(uint8_t bios_mode) const override {
-        if (bios_mode != BIOS_MODE_MDA_TEXT) return false;
+    AdapterKind adapter_kind() const override { return AdapterKind::TEXT_TERMINAL; }
+    bool can_show_mode(uint8_t /*bios_mode*/) const override {
         int rows = 0, columns = 0;
         if (!terminal_size(rows, columns)) return true;  // cannot tell: try
         if (rows >= TEXT_SCREEN_ROWS && columns >= TEXT_SCREEN_COLUMNS) return true;
@@ -62,7 +62,6 @@ public:
         }
         return false;
     }
-    uint8_t power_on_mode() const override { return BIOS_MODE_TEXT_COLOUR; }
     bool provides_mouse() const override { return mouse_; }
     bool provides_idle() const override { return idle_; }
 

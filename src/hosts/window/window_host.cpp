@@ -153,11 +153,6 @@ WindowHost::~WindowHost() {
     }
 }
 
-bool WindowHost::accepts_mode(uint8_t bios_mode) const {
-    return bios_mode == BIOS_MODE_VGA_256 || bios_mode == BIOS_MODE_CGA_320 ||
-           bios_mode == BIOS_MODE_MDA_TEXT || bios_mode == BIOS_MODE_TEXT_COLOUR;
-}
-
 void WindowHost::await_input(bool block) {
     SDL_Event event;
     bool got = false;

@@ -31,8 +31,7 @@ public:
     bool open(const HostOptions& options, std::string& error);
     ~WindowHost() override;
 
-    bool accepts_mode(uint8_t bios_mode) const override;
-    uint8_t power_on_mode() const override { return BIOS_MODE_TEXT_COLOUR; }
+    AdapterKind adapter_kind() const override { return AdapterKind::VGA; }
     bool provides_mouse() const override { return mouse_; }
     bool provides_idle() const override { return idle_; }
     void await_input(bool block) override;

@@ -36,6 +36,7 @@ TEST(HeadlessHost, AdaptersAcceptTheirModesAndPowerOnInTheirOwn) {
     AdapterKind kind;
     EXPECT_FALSE(adapter_kind_for_name("ega", kind));
     EXPECT_FALSE(adapter_kind_for_name("VGA", kind));
+    EXPECT_FALSE(adapter_kind_for_name("terminal", kind));  // a host's screen, not an adapter
 }
 
 TEST(HeadlessHost, OptionsSetTheServicesAndTheScript) {
