@@ -13,7 +13,7 @@
 #include <cstring>
 
 #include "display/display_mode.h"
-#include "display/font8x8.h"
+#include "pc/font8x8.h"
 #include "pc/video_memory.h"
 
 const uint8_t cga_nibble_table[16] = {

@@ -34,6 +34,9 @@ public:
 
     // The adapter switched modes (after the mode set cleared the memory).
     virtual void mode_changed(uint8_t /*bios_mode*/) {}
+    // The program named what it works on (set_program_title), for a host
+    // that shows a title.
+    virtual void title_changed(const char* /*title*/) {}
     // The pointer's show/hide count crossed zero.
     virtual void pointer_visibility_changed(bool /*visible*/) {}
 };

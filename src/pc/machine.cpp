@@ -36,6 +36,11 @@ void power_on(Host* host) {
     }
 }
 
+void set_program_title(const char* title) {
+    machine.title = title ? title : "";
+    if (machine.host) machine.host->title_changed(machine.title.c_str());
+}
+
 void push_console_byte(uint8_t byte) {
     machine.console.push_back(byte);
 }

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <deque>
+#include <string>
 
 #include "pc/adapter.h"
 
@@ -39,6 +40,7 @@ struct Machine {
     std::deque<uint8_t> console;  // bytes as the DOS console delivers them
     bool break_pending = false;   // Ctrl+Break seen by the keyboard
     MouseDriver mouse;
+    std::string title;  // what the program works on, as it last named it
     Host* host = nullptr;
 };
 
@@ -47,6 +49,10 @@ extern Machine machine;
 // Power the machine on with a host: memory cleared, vectors set for the
 // services the host provides, the adapter in the host's power-on mode.
 void power_on(Host* host);
+
+// The program names what it works on (a file name); hosts that show a
+// title hear of it through Host::title_changed.
+void set_program_title(const char* title);
 
 // Input from hosts.
 void push_console_byte(uint8_t byte);

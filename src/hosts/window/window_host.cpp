@@ -11,7 +11,6 @@
 #include "hosts/window/console_keys.h"
 #include "hosts/window/picture_geometry.h"
 #include "hosts/window/x11_wakeup_errors.h"
-#include "image/snapshot_image.h"
 #include "pc/codepage437.h"
 #include "pc/machine.h"
 
@@ -114,8 +113,8 @@ bool WindowHost::open(const HostOptions& options, std::string& error) {
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0)
         usable = {0, 0, PICTURE_BASE_WIDTH, PICTURE_BASE_HEIGHT + TITLE_BAR_RESERVE};
     const int scale = starting_scale(options.scale, usable.w, usable.h, TITLE_BAR_RESERVE);
-    titled_path_ = snapshot_path ? snapshot_path : DEFAULT_SNAPSHOT_PATH;
-    title_ = title_for(titled_path_.c_str());
+    // The program names its file once it has read its command line.
+    if (title_.empty()) title_ = "mmedit";
     window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                PICTURE_BASE_WIDTH * scale, PICTURE_BASE_HEIGHT * scale,
                                SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
@@ -291,7 +290,6 @@ uint16_t WindowHost::button_bit(uint8_t sdl_button) const {
 }
 
 void WindowHost::bring_up_to_date() {
-    update_title();
     if (watch_.changed()) {
         render_screen_rgb(picture_);
         SDL_UpdateTexture(texture_, nullptr, picture_.data(), SCREEN_PICTURE_WIDTH * 3);
@@ -325,12 +323,9 @@ void WindowHost::present() {
     report_first_frame();
 }
 
-void WindowHost::update_title() {
-    const char* path = snapshot_path ? snapshot_path : DEFAULT_SNAPSHOT_PATH;
-    if (titled_path_ == path) return;  // checked at every wait: no allocation when unchanged
-    titled_path_ = path;
-    title_ = title_for(path);
-    SDL_SetWindowTitle(window_, title_.c_str());
+void WindowHost::title_changed(const char* title) {
+    title_ = title_for(title);
+    if (window_) SDL_SetWindowTitle(window_, title_.c_str());
 }
 
 void WindowHost::toggle_full_screen() {

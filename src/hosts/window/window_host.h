@@ -35,6 +35,7 @@ public:
     bool provides_mouse() const override { return mouse_; }
     bool provides_idle() const override { return idle_; }
     void await_input(bool block) override;
+    void title_changed(const char* title) override;
 
 private:
     // Handles one event; true when it gave the PC input.
@@ -47,10 +48,9 @@ private:
     bool pointer_hidden() const;
 
     // Shows the window state the PC asks for: the frame when it changed
-    // (or the window needs repainting), the pointer, the title.
+    // (or the window needs repainting) and the pointer.
     void bring_up_to_date();
     void present();
-    void update_title();
     void toggle_full_screen();
     void report_first_frame();
 
@@ -70,6 +70,5 @@ private:
     bool full_screen_ = false;
     bool swallow_text_ = false;  // the last key press spoke for itself
     std::string title_;
-    std::string titled_path_;  // the snapshot path the title was made from
     PointerTrail trail_;
 };

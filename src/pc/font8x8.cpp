@@ -1,4 +1,4 @@
-// The editor's own 8x8 font of code page 437. Each glyph is drawn below as a
+// The adapter's 8x8 font of code page 437. Each glyph is drawn below as a
 // picture of eight rows, row 0 at the top, 'X' a foreground pixel and '.' a
 // background one; the pictures become the byte table at compile time (the
 // leftmost pixel of a row is bit 7 of its byte).
@@ -10,7 +10,7 @@
 // Box drawing: a single line runs along column 3 or row 3, a double line
 // along columns 2 and 5 or rows 2 and 5, and every line that leaves a cell
 // leaves it across the whole edge, so neighbouring pieces always meet.
-#include "display/font8x8.h"
+#include "pc/font8x8.h"
 
 #include <cstddef>
 #include <iterator>
