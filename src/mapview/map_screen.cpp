@@ -220,3 +220,11 @@ void draw_status_text(const char* text) {
         break;
     }
 }
+
+void show_cursor() {
+    refresh_cell(cursor_col, cursor_row, 1);
+}
+
+void hide_cursor() {
+    refresh_cell(cursor_col, cursor_row, 0);
+}

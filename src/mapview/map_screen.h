@@ -10,6 +10,9 @@ void draw_background_cga();
 void draw_background_mda();
 void draw_map();
 void refresh_cell(int column, int row, int highlight);
+// The cell under the editor's cursor drawn highlighted, or plain again.
+void show_cursor();
+void hide_cursor();
 void draw_cell_panel();
 void draw_status_line();
 void draw_status_text(const char* text);

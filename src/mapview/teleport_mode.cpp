@@ -14,8 +14,8 @@
 #include "input/command_key.h"
 #include "input/mouse.h"
 #include "mapview/map_screen.h"
-#include "shell/command_loop.h"
 #include "shell/editor_state.h"
+#include "shell/save_report.h"
 
 namespace {
 

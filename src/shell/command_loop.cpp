@@ -14,6 +14,7 @@
 #include "input/mouse.h"
 #include "mapview/map_screen.h"
 #include "shell/editor_state.h"
+#include "shell/save_report.h"
 #include "shell/submode_commands.h"
 
 namespace {
@@ -140,23 +141,6 @@ void handle_click() {
 }
 
 }  // namespace
-
-void show_cursor() {
-    refresh_cell(cursor_col, cursor_row, 1);
-}
-
-void hide_cursor() {
-    refresh_cell(cursor_col, cursor_row, 0);
-}
-
-void save_and_report() {
-    if (!save_snapshot()) {
-        notify("Failed to save snapshot");
-        return;
-    }
-    notify("Saved.");
-    changed = 0;
-}
 
 void run_command_loop() {
     changed = 0;
