@@ -1,13 +1,11 @@
 // The mmedit process: read the host options, choose and build the host,
 // power the stand-in PC on with it, and run the editor on that PC.
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
-#include "hosts/host_factory.h"
 #include "hosts/host_options.h"
+#include "hosts/host_table.h"
 #include "pc/machine.h"
 #include "shell/program_entry.h"
 
@@ -24,55 +22,44 @@ void report(const std::string& message) {
     std::fprintf(stderr, "mmedit: %s\n", message.c_str());
 }
 
-// Without --host: a window when a display can be opened, else the terminal
-// when both standard input and output are terminals.
-std::unique_ptr<Host> choose_host(const HostOptions& options) {
-    std::string error;
-#if MMEDIT_HAVE_WINDOW
-    if (auto host = make_window_host(options, error)) return host;
-#endif
-#if MMEDIT_HAVE_TERMINAL
-    if (::isatty(0) && ::isatty(1)) {
-        error.clear();
-        if (auto host = make_terminal_host(options, error)) return host;
-        if (!error.empty()) report(error);  // a terminal was there; say why it would not do
-    }
-#endif
-#if !MMEDIT_HAVE_WINDOW && !MMEDIT_HAVE_TERMINAL
-    // A build with neither real host runs headless.
-    if (auto host = make_headless_host(options, error)) return host;
-    report(error);
-    std::exit(USAGE_EXIT_STATUS);
-#endif
-    report("no display or terminal to run on (try --host=headless)");
-    std::exit(NO_HOST_EXIT_STATUS);
-}
-
 std::unique_ptr<Host> make_named_host(const HostOptions& options) {
+    const HostEntry* entry = find_host(options.host);
     std::string error;
     std::unique_ptr<Host> host;
-    int status = NO_HOST_EXIT_STATUS;
-    if (options.host == "headless") {
-        host = make_headless_host(options, error);
-        status = USAGE_EXIT_STATUS;  // an unreadable or malformed script
-    } else if (options.host == "window") {
-#if MMEDIT_HAVE_WINDOW
-        host = make_window_host(options, error);
-#else
-        error = "this mmedit was built without the window host";
-#endif
-    } else {
-#if MMEDIT_HAVE_TERMINAL
-        host = make_terminal_host(options, error);
-#else
-        error = "this mmedit was built without the terminal host";
-#endif
-    }
+    if (!entry || !entry->make)
+        error = "this mmedit was built without the " + options.host + " host";
+    else
+        host = entry->make(options, error);
     if (!host) {
         report(error);
-        std::exit(status);
+        std::exit(entry && entry->make ? entry->failure_status : NO_HOST_EXIT_STATUS);
     }
     return host;
+}
+
+// Without --host: the first host of the table's automatic choice that
+// starts; a build with none of those runs headless.
+std::unique_ptr<Host> choose_host(const HostOptions& options) {
+    size_t count = 0;
+    const HostEntry* hosts = host_entries(count);
+    bool any = false;
+    for (size_t i = 0; i < count; ++i) {
+        const HostEntry& entry = hosts[i];
+        if (!entry.make || entry.choice == AutoChoice::NEVER) continue;
+        any = true;
+        if (entry.can_run_here && !entry.can_run_here()) continue;
+        std::string error;
+        if (auto host = entry.make(options, error)) return host;
+        // A terminal was there: say why it would not do.
+        if (entry.choice == AutoChoice::REPORTED && !error.empty()) report(error);
+    }
+    if (!any) {
+        HostOptions headless = options;
+        headless.host = "headless";
+        return make_named_host(headless);
+    }
+    report("no display or terminal to run on (try --host=headless)");
+    std::exit(NO_HOST_EXIT_STATUS);
 }
 
 }  // namespace

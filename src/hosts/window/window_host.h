@@ -20,7 +20,7 @@
 
 #include "hosts/host_options.h"
 #include "hosts/window/pointer_trail.h"
-#include "hosts/window/screen_watch.h"
+#include "hosts/screen_watch.h"
 #include "pc/host.h"
 #include "pc/screen_picture.h"
 

@@ -1,4 +1,4 @@
-#include "hosts/window/screen_watch.h"
+#include "hosts/screen_watch.h"
 
 #include <cstring>
 
