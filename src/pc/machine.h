@@ -33,6 +33,11 @@ struct MouseDriver {
     int show_count = -1;    // pointer visible while >= 0
     PointerSample current;  // what the last read reported
     std::deque<PointerSample> pending;
+    // What the host last delivered (mouse_input.h), in the units of
+    // `delivered_mode`: where a filled-in drag starts.
+    PointerSample delivered;
+    uint8_t delivered_mode = 0;
+    bool delivered_any = false;
 };
 
 struct Machine {

@@ -25,6 +25,7 @@
 #include "hosts/terminal/terminal_session.h"
 #include "pc/host.h"
 #include "pc/machine.h"
+#include "pc/mouse_input.h"
 #include "pc/video_memory.h"
 
 namespace {
@@ -72,7 +73,6 @@ public:
     }
 
     void await_input(bool block) override;
-    void pointer_visibility_changed(bool visible) override { pointer_visible_ = visible; }
 
 private:
     void redraw_all() {
@@ -90,7 +90,6 @@ private:
     bool idle_;
     mutable bool size_reported_ = false;
     bool first_frame_sent_ = false;
-    bool pointer_visible_ = false;
     FrameDiffer differ_;
     KeyDecoder decoder_;
     PointerTracker pointer_;
@@ -139,11 +138,8 @@ bool TerminalHost::read_terminal(DecodedInput& decoded) {
     std::exit(EXIT_FAILURE);
 }
 
-// The program reads every step of the pointer only while it waits for a
-// command, with the pointer shown. With the pointer hidden (a dialog, or the
-// wait for a button's release) it only asks where the pointer is now, as a
-// PC's mouse driver tells it: then only the latest sample is kept, so that a
-// click made while a dialog was up does not act once the dialog has closed.
+// Presses, releases and drag steps go to the mouse driver, which keeps only
+// the latest while its pointer is hidden (pc/mouse_input.h).
 void TerminalHost::deliver(const DecodedInput& decoded) {
     if (!decoded.console.empty())
         push_console_bytes(decoded.console.data(), static_cast<int>(decoded.console.size()));
@@ -151,8 +147,7 @@ void TerminalHost::deliver(const DecodedInput& decoded) {
     for (const MouseReport& report : decoded.mouse) {
         PointerSample sample;
         if (!pointer_.apply(report, sample)) continue;
-        if (!pointer_visible_) machine.mouse.pending.clear();
-        push_pointer_sample(sample);
+        deliver_pointer_sample(sample);
     }
 }
 

@@ -13,6 +13,7 @@
 #include "hosts/window/x11_wakeup_errors.h"
 #include "pc/codepage437.h"
 #include "pc/machine.h"
+#include "pc/mouse_input.h"
 
 namespace {
 
@@ -178,17 +179,19 @@ bool WindowHost::handle_event(const SDL_Event& event) {
         return handle_text(event.text);
     case SDL_MOUSEMOTION:
         if (!mouse_) return false;
-        trail_.move(picture_point_of(event.motion.x, event.motion.y), machine.video.mode,
-                    machine.mouse.pending, pointer_hidden());
+        deliver_pointer_sample(driver_sample(machine.video.mode,
+                                             picture_point_of(event.motion.x, event.motion.y),
+                                             last_delivered_pointer().buttons));
         return true;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
         const uint16_t bit = button_bit(event.button.button);
         if (!mouse_ || bit == 0) return false;
+        const uint16_t held = last_delivered_pointer().buttons;
         const uint16_t buttons =
-            event.type == SDL_MOUSEBUTTONDOWN ? trail_.buttons() | bit : trail_.buttons() & ~bit;
-        trail_.set_buttons(buttons, picture_point_of(event.button.x, event.button.y),
-                           machine.video.mode, machine.mouse.pending, pointer_hidden());
+            static_cast<uint16_t>(event.type == SDL_MOUSEBUTTONDOWN ? held | bit : held & ~bit);
+        deliver_pointer_sample(driver_sample(
+            machine.video.mode, picture_point_of(event.button.x, event.button.y), buttons));
         return true;
     }
     case SDL_WINDOWEVENT:
@@ -197,10 +200,12 @@ bool WindowHost::handle_event(const SDL_Event& event) {
             push_console_byte(ESC_KEY);
             return true;
         }
-        if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST && trail_.buttons() != 0) {
+        if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST &&
+            last_delivered_pointer().buttons != 0) {
             // The release will never be seen here: let go where the pointer was.
-            trail_.set_buttons(0, trail_.position(), machine.video.mode, machine.mouse.pending,
-                               pointer_hidden());
+            PointerSample release = last_delivered_pointer();
+            release.buttons = 0;
+            deliver_pointer_sample(release);
             return true;
         }
         handle_window_event(event.window);
@@ -271,11 +276,6 @@ PicturePoint WindowHost::picture_point_of(int window_x, int window_y) const {
     return picture_point(picture_rect(output_w, output_h), px, py);
 }
 
-// The driver's show count says whether its pointer is on the screen.
-bool WindowHost::pointer_hidden() const {
-    return machine.mouse.show_count < 0;
-}
-
 uint16_t WindowHost::button_bit(uint8_t sdl_button) const {
     switch (sdl_button) {
     case SDL_BUTTON_LEFT:
@@ -301,7 +301,7 @@ void WindowHost::bring_up_to_date() {
         shown_ = true;
         repaint_ = true;
     }
-    const int cursor = mouse_ && !pointer_hidden() ? SDL_ENABLE : SDL_DISABLE;
+    const int cursor = mouse_ && mouse_pointer_shown() ? SDL_ENABLE : SDL_DISABLE;
     if (cursor != cursor_state_) {
         SDL_ShowCursor(cursor);
         cursor_state_ = cursor;

@@ -19,8 +19,8 @@
 #include <string>
 
 #include "hosts/host_options.h"
-#include "hosts/window/pointer_trail.h"
 #include "hosts/screen_watch.h"
+#include "hosts/window/picture_geometry.h"
 #include "pc/host.h"
 #include "pc/screen_picture.h"
 
@@ -45,7 +45,6 @@ private:
     void handle_window_event(const SDL_WindowEvent& window);
     PicturePoint picture_point_of(int window_x, int window_y) const;
     uint16_t button_bit(uint8_t sdl_button) const;
-    bool pointer_hidden() const;
 
     // Shows the window state the PC asks for: the frame when it changed
     // (or the window needs repainting) and the pointer.
@@ -70,5 +69,4 @@ private:
     bool full_screen_ = false;
     bool swallow_text_ = false;  // the last key press spoke for itself
     std::string title_;
-    PointerTrail trail_;
 };
