@@ -6,6 +6,7 @@
 #include "pc/host.h"
 #include "pc/interrupts.h"
 #include "pc/machine.h"
+#include "pc/unhandled_calls.h"
 #include "pc/video_memory.h"
 
 namespace {
@@ -128,9 +129,13 @@ void bios_video_service(Registers& regs) {
         cga_palette(regs);
         break;
     case FN_DAC:
-        if (regs.ax.l() == SUB_LOAD_DAC_BLOCK) load_dac_block(regs);
+        if (regs.ax.l() == SUB_LOAD_DAC_BLOCK)
+            load_dac_block(regs);
+        else
+            record_unhandled_call(INT_VIDEO, regs.ax.x);
         break;
     default:
+        record_unhandled_call(INT_VIDEO, regs.ax.h());
         break;
     }
 }
