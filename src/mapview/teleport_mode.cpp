@@ -12,6 +12,7 @@
 #include "image/game_memory.h"
 #include "image/snapshot_image.h"
 #include "input/command_key.h"
+#include "input/cursor_keys.h"
 #include "input/mouse.h"
 #include "mapview/map_screen.h"
 #include "shell/editor_state.h"
@@ -74,29 +75,17 @@ int edit_displacement() {
         const KeyCode key = read_command_key();
         int16_t dy = 0;
         int16_t dx = 0;
-        switch (key) {
+        switch (cursor_key(key)) {
         case KEY_UP:
-        case 'Q':
-        case 'q':
             dy = -1;
             break;
         case KEY_DOWN:
-        case 'A':
-        case 'a':
-        case 'Z':
-        case 'z':
             dy = 1;
             break;
         case KEY_LEFT:
-        case 'I':
-        case 'i':
-        case 'O':
-        case 'o':
             dx = -1;
             break;
         case KEY_RIGHT:
-        case 'P':
-        case 'p':
             dx = 1;
             break;
         case KEY_MOUSE:
@@ -117,7 +106,6 @@ int edit_displacement() {
             redraw(displacement, ref, &sign);
             continue;
         case KEY_ENTER:
-        case 13:
         case KEY_ESC:
         case 'D':
         case 'd':

@@ -10,6 +10,7 @@
 #include "image/game_memory.h"
 #include "image/snapshot_image.h"
 #include "input/command_key.h"
+#include "input/cursor_keys.h"
 #include "input/key_codes.h"
 #include "input/mouse.h"
 #include "mapview/map_screen.h"
@@ -24,7 +25,6 @@ constexpr int16_t LAST_ROW = MAP_ROWS - 1;
 
 constexpr KeyCode KEY_NEXT_LEVEL = 14;      // Ctrl+N
 constexpr KeyCode KEY_PREVIOUS_LEVEL = 16;  // Ctrl+P
-constexpr KeyCode KEY_QUIT = 17;            // Ctrl+Q
 constexpr KeyCode KEY_EDIT_TILE = 20;       // Ctrl+T
 constexpr KeyCode KEY_DRAW = 32;            // SPACE
 
@@ -155,29 +155,17 @@ void run_command_loop() {
 
     for (;;) {
         const KeyCode key = read_command_key();
-        switch (key) {
+        switch (cursor_key(key)) {
         case KEY_RIGHT:
-        case 'P':
-        case 'p':
             if (cursor_col < LAST_COLUMN) move_cursor(0, 1);
             break;
         case KEY_LEFT:
-        case 'O':
-        case 'o':
-        case 'I':
-        case 'i':
             if (cursor_col > 0) move_cursor(0, -1);
             break;
         case KEY_UP:
-        case 'Q':
-        case 'q':
             if (cursor_row > 0) move_cursor(-1, 0);
             break;
         case KEY_DOWN:
-        case 'A':
-        case 'a':
-        case 'Z':
-        case 'z':
             if (cursor_row < LAST_ROW) move_cursor(1, 0);
             break;
 
