@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "display/display_mode.h"
+#include "display/framebuffer_geometry.h"
 #include "display/text.h"
 #include "image/game_memory.h"
 #include "image/snapshot_image.h"
@@ -65,7 +66,6 @@ void hex_label(uint16_t value, char* label) {
     label[1] = DIGITS[(value >> (shift - 4)) & 0xF];
 }
 
-constexpr uint32_t VGA_LINE_BYTES = 320;
 constexpr uint64_t REPEAT_BYTE = 0x0101010101010101ull;
 
 // For each bitmap byte, the 8 VGA pixels as 0xFF where the bit is set and
@@ -148,8 +148,8 @@ void draw_cell_cga(int row, int column, int index, int highlight, uint16_t graph
         paper = highlight ? 0x22 : 0xEE;
     }
 
-    const uint32_t first =
-        static_cast<uint32_t>(row) * 320u + static_cast<uint32_t>(column) * 2u + 320u;
+    const uint32_t first = static_cast<uint32_t>(row) * VGA_LINE_BYTES +
+                           static_cast<uint32_t>(column) * 2u + VGA_LINE_BYTES;
     const uint16_t source = block_address(graphics_address, index);
     uint16_t d = 0;  // offset of the current pixel row's line from the first
     for (uint32_t i = 0; i < 8; ++i) {
@@ -163,8 +163,8 @@ void draw_cell_cga(int row, int column, int index, int highlight, uint16_t graph
             static_cast<uint8_t>((ink & lo) | (paper & static_cast<uint8_t>(~lo)));
         // The checkered paper of cell type 9 alternates with every pixel row.
         if (index == 9) paper = static_cast<uint8_t>(paper ^ 0xFF);
-        if (i & 1) d = static_cast<uint16_t>(d + 80u);
-        d = static_cast<uint16_t>(d ^ 0x2000u);
+        if (i & 1) d = static_cast<uint16_t>(d + CGA_LINE_BYTES);
+        d = static_cast<uint16_t>(d ^ CGA_BANK_OFFSET);
     }
 }
 

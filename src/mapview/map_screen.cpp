@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "display/display_mode.h"
+#include "display/framebuffer_geometry.h"
 #include "display/rectangles.h"
 #include "display/text.h"
 #include "image/game_memory.h"
@@ -24,9 +25,6 @@ namespace {
 
 constexpr int STATUS_COLUMNS = 40;
 constexpr int SCREEN_LINES = 200;
-constexpr uint32_t VGA_LINE_BYTES = 320;
-constexpr uint32_t CGA_LINE_BYTES = 80;
-constexpr int MDA_COLUMNS = 80;
 constexpr int MDA_ROWS = 25;
 
 // Panel: eight cells in map column 36, map rows 3 to 10; the current type
@@ -67,8 +65,8 @@ uint8_t map_cell(uint16_t map, int row, int column) {
 }
 
 void write_mda_row(int row, uint8_t code, uint8_t attribute) {
-    const uint32_t start = static_cast<uint32_t>(row) * MDA_COLUMNS * 2u;
-    for (uint32_t c = 0; c < MDA_COLUMNS; ++c) {
+    const uint32_t start = static_cast<uint32_t>(row) * TEXT_ROW_BYTES;
+    for (uint32_t c = 0; c < TEXT_COLUMNS; ++c) {
         mda_memory[static_cast<uint16_t>(start + 2u * c)] = code;
         mda_memory[static_cast<uint16_t>(start + 2u * c + 1u)] = attribute;
     }
@@ -118,7 +116,7 @@ void draw_background_cga() {
         }
         std::memset(&cga_memory[line], fill, CGA_LINE_BYTES);
         if (y & 1) line = static_cast<uint16_t>(line + CGA_LINE_BYTES);
-        line = static_cast<uint16_t>(line ^ 0x2000u);
+        line = static_cast<uint16_t>(line ^ CGA_BANK_OFFSET);
     }
     fill_rect_cga(279, 22, 26, 84, 0x00);
     fill_rect_cga(280, 23, 24, 82, 0xFF);
