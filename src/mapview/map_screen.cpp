@@ -15,6 +15,7 @@
 #include "display/text.h"
 #include "image/game_memory.h"
 #include "image/snapshot_image.h"
+#include "input/mouse.h"
 #include "mapview/cell_render.h"
 #include "pc/video_memory.h"
 #include "shell/editor_state.h"
@@ -225,4 +226,23 @@ void show_cursor() {
 
 void hide_cursor() {
     refresh_cell(cursor_col, cursor_row, 0);
+}
+
+// The map takes logical x 0-255 and y 8-199, eight units a cell, under the
+// status line. In the graphics modes it begins below line 8; on the
+// monochrome screen the pointer moves by whole text rows of eight units, so
+// map row 0 (text row 1) is reported as y = 8 exactly and must count.
+bool clicked_map_cell(int16_t* row, int16_t* column) {
+    constexpr int MAP_RIGHT_EDGE = MAP_COLUMNS * 8;
+    constexpr int MAP_TOP_EDGE = 8;
+    constexpr int CELL_UNITS = 8;
+    const int x = last_click.x;
+    const int y = last_click.y;
+    const int first_map_y = DisplayMode == MODE_MDA ? MAP_TOP_EDGE : MAP_TOP_EDGE + 1;
+    if (x < 0 || x >= MAP_RIGHT_EDGE || y < first_map_y) return false;
+    const int map_row = (y - MAP_TOP_EDGE) / CELL_UNITS;
+    if (map_row >= MAP_ROWS) return false;
+    *row = static_cast<int16_t>(map_row);
+    *column = static_cast<int16_t>(x / CELL_UNITS);
+    return true;
 }
