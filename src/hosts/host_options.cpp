@@ -84,7 +84,7 @@ bool apply_version(std::string_view, HostOptions& options, std::string&) {
     return true;
 }
 
-const HostOptionSpec OPTIONS[] = {
+const HostOption OPTIONS[] = {
     {"--host", true, nullptr, false, apply_host, ""},
     {"--scale", true, "window", false, apply_scale,
      "  --scale=N            window: start at N times the screen's size (1-16)\n"},
@@ -101,9 +101,9 @@ const HostOptionSpec OPTIONS[] = {
 };
 constexpr size_t OPTION_COUNT = sizeof OPTIONS / sizeof OPTIONS[0];
 
-const HostOptionSpec* find_option(std::string_view name) {
-    for (const HostOptionSpec& spec : OPTIONS)
-        if (name == spec.name) return &spec;
+const HostOption* find_option(std::string_view name) {
+    for (const HostOption& option : OPTIONS)
+        if (name == option.name) return &option;
     return nullptr;
 }
 
@@ -128,7 +128,7 @@ std::string wrapped(const std::string& text) {
 
 }  // namespace
 
-const HostOptionSpec* host_option_specs(size_t& count) {
+const HostOption* host_option_table(size_t& count) {
     count = OPTION_COUNT;
     return OPTIONS;
 }
@@ -154,7 +154,7 @@ const char* host_usage() {
         usage += line + hosts[i].summary + "\n";
     }
     usage += "\nHost options:\n";
-    for (const HostOptionSpec& spec : OPTIONS) usage += spec.usage;
+    for (const HostOption& option : OPTIONS) usage += option.usage;
     return usage.c_str();
 }
 
@@ -170,21 +170,21 @@ bool parse_host_options(int argc, char** argv, HostOptions& options, std::string
         bool has_value = equals != std::string_view::npos;
         std::string_view value = has_value ? argument.substr(equals + 1) : std::string_view{};
 
-        const HostOptionSpec* spec = find_option(name);
-        if (!spec) {
+        const HostOption* option = find_option(name);
+        if (!option) {
             error = "unknown option " + shown(argument) + " (try --help)";
             return false;
         }
-        if (!spec->takes_value && has_value) {
+        if (!option->takes_value && has_value) {
             error = "option " + std::string(name) + " takes no value";
             return false;
         }
-        if (spec->takes_value && value.empty()) {
+        if (option->takes_value && value.empty()) {
             error = "option " + std::string(name) + " needs a value: " + std::string(name) + "=...";
             return false;
         }
-        if (!spec->apply(value, options, error)) return false;
-        given[spec - OPTIONS] = true;
+        if (!option->apply(value, options, error)) return false;
+        given[option - OPTIONS] = true;
     }
 
     // An option read by one host only would be silently ignored by another.

@@ -24,7 +24,7 @@ inline constexpr int SCALE_MAX = 16;
 
 // One host option. `apply` receives the value ("" for a flag), stores it,
 // and returns false with a message in `error` when the value will not do.
-struct HostOptionSpec {
+struct HostOption {
     const char* name;  // "--scale"
     bool takes_value;
     // The host that alone reads it, or nullptr when every host does. Naming
@@ -37,7 +37,7 @@ struct HostOptionSpec {
 };
 
 // The option table, in the order of --help.
-const HostOptionSpec* host_option_specs(size_t& count);
+const HostOption* host_option_table(size_t& count);
 
 // Reads every argument that begins with "--"; the others are the editor's.
 // Options take their value after "=" (--adapter=cga); when one is given

@@ -7,6 +7,7 @@
 #include "hosts/host_options.h"
 #include "hosts/host_table.h"
 #include "pc/machine.h"
+#include "pc/unhandled_calls.h"
 #include "shell/program_entry.h"
 
 namespace {
@@ -62,6 +63,17 @@ std::unique_ptr<Host> choose_host(const HostOptions& options) {
     std::exit(NO_HOST_EXIT_STATUS);
 }
 
+// At exit: the service functions the program called that the PC lacks, so
+// that a run (and a test that runs the program) shows the gap.
+void report_unhandled_calls() {
+    size_t count = 0;
+    const UnhandledCall* calls = unhandled_calls(count);
+    for (size_t i = 0; i < count; ++i)
+        std::fprintf(stderr,
+                     "mmedit: the PC does not implement INT %02Xh function %02Xh (%u calls)\n",
+                     calls[i].interrupt, calls[i].function, static_cast<unsigned>(calls[i].count));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -81,6 +93,7 @@ int main(int argc, char** argv) {
     }
 
     the_host = options.host.empty() ? choose_host(options) : make_named_host(options);
+    std::atexit(report_unhandled_calls);
     power_on(the_host.get());
     return mmedit_main(argc, argv);
 }
