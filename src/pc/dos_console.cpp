@@ -8,6 +8,7 @@
 #include "pc/interrupts.h"
 #include "pc/machine.h"
 #include "pc/outside_end.h"
+#include "pc/unhandled_calls.h"
 
 namespace {
 
@@ -56,6 +57,7 @@ void dos_service(Registers& regs) {
         input_status(regs);
         break;
     default:
+        record_unhandled_call(INT_DOS, regs.ax.h());
         break;
     }
 }

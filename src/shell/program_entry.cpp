@@ -9,6 +9,7 @@
 #include "image/snapshot_image.h"
 #include "input/idle.h"
 #include "input/mouse.h"
+#include "pc/machine.h"
 #include "pc/outside_end.h"
 #include "shell/command_loop.h"
 #include "shell/crash_recovery.h"
@@ -81,6 +82,7 @@ void restore_video_at_exit() {
 
 int mmedit_main(int argc, char** argv) {
     scan_command_line(argc, argv);
+    set_program_title(snapshot_path);
     if (!load_snapshot()) {
         std::fprintf(stderr, "Could not load %s\n", snapshot_path);
         return 1;
