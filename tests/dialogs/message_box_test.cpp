@@ -29,8 +29,9 @@ std::vector<BoxLine> help_lines() {
         "K: Position Keeper                ", "D: Set displacement for teleports ",
         "U: Upgrade 16k game engine to 48k ", "L: Make this the last level       ",
         "Ctrl+T: Edit current tile         ", "*: Edit title screen              ",
-        "Ctrl+U/Ctrl+R: Undo/redo          ", "F1 = Help                         ", "F2 = Save changes                 ",
-        "F4 = Revert to last saved file    ", "ESC= Quit                         ",
+        "Ctrl+U/Ctrl+R: Undo/redo          ", "F1 = Help                         ",
+        "F2 = Save changes                 ", "F4 = Revert to last saved file    ",
+        "ESC= Quit                         ",
     };
     std::vector<BoxLine> lines = {{2, 8, 28, "Mighty Morris Editor 0.3"}, {3, 18, 38, "Keys"}};
     int row = 5;
