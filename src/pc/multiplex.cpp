@@ -3,14 +3,21 @@
 #include "pc/host.h"
 #include "pc/interrupts.h"
 #include "pc/machine.h"
+#include "pc/outside_end.h"
+#include "pc/unhandled_calls.h"
 
 namespace {
 constexpr uint16_t FN_RELEASE_TIME_SLICE = 0x1680;
 }
 
 void multiplex_service(Registers& regs) {
-    if (regs.ax.x != FN_RELEASE_TIME_SLICE) return;
-    if (machine.host && machine.host->provides_idle() && !input_pending())
+    if (regs.ax.x != FN_RELEASE_TIME_SLICE) {
+        record_unhandled_call(INT_MULTIPLEX, regs.ax.x);
+        return;
+    }
+    if (machine.host && machine.host->provides_idle() && !input_pending()) {
         machine.host->await_input(true);
+        end_if_ended_from_outside();
+    }
     regs.ax.set_l(0x00);  // call supported
 }

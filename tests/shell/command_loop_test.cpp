@@ -296,8 +296,8 @@ TEST(CommandLoop, HelpKeysShowTheHelpAndGiveTheScreenBack) {
                 const TextScreen screen{help};
                 EXPECT_EQ(screen.text(2, 28, 24), "Mighty Morris Editor 0.3");
                 EXPECT_EQ(screen.text(6, 23, 34), "T/Y: Next/previous cell type      ");
-                EXPECT_EQ(screen.text(20, 23, 28), "F5: Play-test in an emulator");
-                EXPECT_EQ(screen.text(21, 23, 9), "ESC= Quit");
+                EXPECT_EQ(screen.text(21, 23, 28), "F5: Play-test in an emulator");
+                EXPECT_EQ(screen.text(22, 23, 9), "ESC= Quit");
             }
         }
     }

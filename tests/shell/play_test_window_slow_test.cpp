@@ -2,7 +2,7 @@
 // edited image while the editor goes on taking keys, and the snapshot is
 // gone once the editor has ended; and the real Fuse opens its window on the
 // demo snapshot when it is installed.
-#if MMEDIT_HAVE_WINDOW && MMEDIT_SLOW_TESTS
+#if MMEDIT_HAVE_WINDOW
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
