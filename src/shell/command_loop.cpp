@@ -13,6 +13,7 @@
 #include "input/key_codes.h"
 #include "input/mouse.h"
 #include "mapview/map_screen.h"
+#include "shell/block_commands.h"
 #include "shell/editor_state.h"
 #include "shell/submode_commands.h"
 
@@ -117,7 +118,11 @@ void handle_click() {
             hide_cursor();
             cursor_row = row;
             cursor_col = static_cast<int16_t>(x / CELL_UNITS);
-            draw_cell_at_cursor();
+            // While a corner is marked a click only moves the cursor.
+            if (mark_is_set())
+                show_cursor();
+            else
+                draw_cell_at_cursor();
         }
     }
 
@@ -143,9 +148,11 @@ void handle_click() {
 
 void show_cursor() {
     refresh_cell(cursor_col, cursor_row, 1);
+    show_mark();
 }
 
 void hide_cursor() {
+    hide_mark();
     refresh_cell(cursor_col, cursor_row, 0);
 }
 
@@ -171,6 +178,7 @@ void run_command_loop() {
 
     for (;;) {
         const KeyCode key = read_command_key();
+        if (!keeps_mark(key)) clear_mark();
         switch (key) {
         case KEY_RIGHT:
         case 'P':
@@ -273,6 +281,31 @@ void run_command_loop() {
             command_edit_title();
             break;
 
+        case 'F':
+        case 'f':
+            command_flood_fill();
+            break;
+        case 'R':
+        case 'r':
+            command_filled_rectangle();
+            break;
+        case 'E':
+        case 'e':
+            command_outlined_rectangle();
+            break;
+        case 'M':
+        case 'm':
+            command_mark();
+            break;
+        case 'C':
+        case 'c':
+            command_copy();
+            break;
+        case 'V':
+        case 'v':
+            command_paste();
+            break;
+
         case KEY_HELP:
             show_help();
             break;
@@ -283,6 +316,8 @@ void run_command_loop() {
             revert_to_file();
             break;
         case KEY_ESC:
+            if (cancel_mark()) break;
+            [[fallthrough]];
         case KEY_QUIT:
             if (!changed) return;
             if (confirm("Quit the editor\nChanges since last save will be lost.")) return;
