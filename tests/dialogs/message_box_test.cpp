@@ -48,7 +48,8 @@ std::vector<BoxLine> second_help_lines() {
         "C: Copy the marked block          ", "V: Paste the block at the cursor  ",
         "ESC with a mark set: cancel it    ",
     };
-    std::vector<BoxLine> lines = {{7, 8, 28, "Mighty Morris Editor 0.3"}, {8, 15, 35, "Keys (2/2)"}};
+    std::vector<BoxLine> lines = {{7, 8, 28, "Mighty Morris Editor 0.3"},
+                                  {8, 15, 35, "Keys (2/2)"}};
     int row = 10;
     for (const char* key : keys) lines.push_back({row++, 3, 23, key});
     return lines;

@@ -286,8 +286,8 @@ TEST(CommandLoop, HelpKeysShowTheHelpAndGiveTheScreenBack) {
             const Session s = start_session(fixture_16k());
             const std::string script = "key RIGHT DOWN\n" + dump_as("before.bin") + "key " + key +
                                        "\n" + dump_as("help.bin") + "key x\n" +
-                                       dump_as("more.bin") + "key x\n" +
-                                       dump_as("after.bin") + "key ESC\n";
+                                       dump_as("more.bin") + "key x\n" + dump_as("after.bin") +
+                                       "key ESC\n";
             ASSERT_EQ(run_script(s, adapter, script).status, 0);
             const std::vector<uint8_t> before = read_file(s.file("before.bin"));
             const std::vector<uint8_t> help = read_file(s.file("help.bin"));
