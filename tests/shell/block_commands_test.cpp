@@ -255,7 +255,8 @@ TEST(BlockCommands, MarkedRectangleShowsAsTheCursorInEveryMode) {
         const Session s = start_session(image);
         const std::string script = "dump start.bin\n" + cursor_to(2, 3) + "key M\n" +
                                    cursor_by(3, 4) + "dump marked.bin\nkey ESC\n" +
-                                   "dump cancelled.bin\nkey ESC\n";
+                                   "dump cancelled.bin\nkey M\n" + cursor_by(16, -6) +
+                                   "dump over.bin\nkey ESC\ndump uncovered.bin\nkey ESC\n";
         const EditorRun run = run_script(s, adapter, script);
         ASSERT_EQ(run.status, 0) << run.err;
 
@@ -278,6 +279,14 @@ TEST(BlockCommands, MarkedRectangleShowsAsTheCursorInEveryMode) {
             }
         }
         EXPECT_EQ(read_file(s.file("cancelled.bin")), fresh_screen(s, adapter, 0, 5, 7));
+        // A rectangle over the Bell shows the map's cells there, as the
+        // cursor does; once the mark is gone the Bell is back.
+        if (std::string(adapter) == "mda") {
+            const TextScreen over = read_text_screen(s.file("over.bin"));
+            EXPECT_EQ(over.highlighted_cells(), cells_of(5, 1, 21, 7));
+            EXPECT_EQ(over.map_cell(20, 2), cell_label(0));
+        }
+        EXPECT_EQ(read_file(s.file("uncovered.bin")), fresh_screen(s, adapter, 0, 21, 1));
         EXPECT_EQ(read_file(s.path), image.bytes());
     }
 }
