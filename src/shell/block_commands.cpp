@@ -17,16 +17,8 @@ namespace {
 // is the panel or the background.
 constexpr int16_t MAP_RIGHT_EDGE = 256;
 
-bool mark_set = false;
-int16_t mark_row = 0;
-int16_t mark_col = 0;
-
 bool clipboard_filled = false;
 CellBlock clipboard;
-
-CellArea marked_area() {
-    return area_between(mark_col, mark_row, cursor_col, cursor_row);
-}
 
 // The map and the cursor drawn again after a command changed the map.
 void redraw_changed_map() {
@@ -120,14 +112,6 @@ bool cancel_mark() {
     if (!mark_set) return false;
     clear_mark();
     return true;
-}
-
-void show_mark() {
-    if (mark_set) draw_map_area(marked_area(), 1);
-}
-
-void hide_mark() {
-    if (mark_set) draw_map_area(marked_area(), 0);
 }
 
 void command_flood_fill() {

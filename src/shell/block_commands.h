@@ -6,8 +6,8 @@
 
 #include "input/key_codes.h"
 
-// Whether a corner is marked. While it is, the rectangle from the mark to
-// the cursor is shown with the cursor highlight.
+// Whether a corner is marked (the mark itself and its drawing are the map
+// screen's, in mapview/marked_area.h).
 bool mark_is_set();
 // Whether the command of this key leaves the mark in place: the cursor
 // moves, a click on the map, the block keys themselves and ESC. Every other
@@ -19,11 +19,6 @@ void clear_mark();
 // ESC: drops the mark and returns true, or returns false when there was
 // none, so that ESC goes on to quit.
 bool cancel_mark();
-
-// The marked rectangle drawn highlighted or plain, for show_cursor and
-// hide_cursor; nothing when no mark is set.
-void show_mark();
-void hide_mark();
 
 void command_flood_fill();
 void command_filled_rectangle();

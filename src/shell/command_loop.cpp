@@ -13,6 +13,7 @@
 #include "input/key_codes.h"
 #include "input/mouse.h"
 #include "mapview/map_screen.h"
+#include "mapview/marked_area.h"
 #include "shell/block_commands.h"
 #include "shell/editor_state.h"
 #include "shell/submode_commands.h"
