@@ -4,18 +4,12 @@
 
 #include "dialogs/dialogs.h"
 #include "image/map_blocks.h"
-#include "input/mouse.h"
+#include "input/cursor_keys.h"
 #include "mapview/map_screen.h"
 #include "mapview/marked_area.h"
-#include "shell/command_loop.h"
 #include "shell/editor_state.h"
 
 namespace {
-
-// The map's width in logical units: a click left of it lands on the map
-// (or on the status line above it, which is ignored), anything right of it
-// is the panel or the background.
-constexpr int16_t MAP_RIGHT_EDGE = 256;
 
 bool clipboard_filled = false;
 CellBlock clipboard;
@@ -67,23 +61,11 @@ bool mark_is_set() {
 }
 
 bool keeps_mark(KeyCode key) {
-    switch (key) {
+    switch (cursor_key(key)) {
     case KEY_RIGHT:
     case KEY_LEFT:
     case KEY_UP:
     case KEY_DOWN:
-    case 'P':
-    case 'p':
-    case 'O':
-    case 'o':
-    case 'I':
-    case 'i':
-    case 'Q':
-    case 'q':
-    case 'A':
-    case 'a':
-    case 'Z':
-    case 'z':
     case 'R':
     case 'r':
     case 'E':
@@ -94,8 +76,13 @@ bool keeps_mark(KeyCode key) {
     case 'c':
     case KEY_ESC:
         return true;
-    case KEY_MOUSE:
-        return last_click.x >= 0 && last_click.x < MAP_RIGHT_EDGE;
+    case KEY_MOUSE: {
+        // A click on the map moves the cursor; one anywhere else (the
+        // panel's arrows) is another command.
+        int16_t row = 0;
+        int16_t column = 0;
+        return clicked_map_cell(&row, &column);
+    }
     default:
         return false;
     }
