@@ -23,6 +23,7 @@ const char HELP_TEXT[] =
     "L: Make this the last level       \n"
     "Ctrl+T: Edit current tile         \n"
     "*: Edit title screen              \n"
+    "Ctrl+U/Ctrl+R: Undo/redo          \n"
     "F1 = Help                         \n"
     "F2 = Save changes                 \n"
     "F4 = Revert to last saved file    \n"
