@@ -44,8 +44,9 @@ void rectangle_command(void (*draw)(int, const CellArea&, int)) {
     redraw_changed_map();
 }
 
-// A block copied while the image had more cell types (before a revert to
-// the 16K engine) may hold types the game now has no tiles for.
+// A block copied while the image had more cell types (before a revert or an
+// undo brought back the 16K engine) may hold types the game now has no
+// tiles for.
 bool clipboard_fits_engine() {
     const int cells = clipboard.width * clipboard.height;
     for (int i = 0; i < cells; ++i) {
