@@ -2,6 +2,7 @@
 #pragma once
 
 extern const char HELP_TEXT[];
+extern const char HELP_TEXT_MORE[];
 
 void message_box(const char* message);
 void show_help();
