@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -389,6 +390,42 @@ TEST(PlayTestOption, EmulatorOptionReachesF5ThroughTheCommandLine) {
     const std::string notice(bytes.begin(), bytes.end());
     EXPECT_NE(notice.find("Emulator not found:"), std::string::npos) << notice;
     EXPECT_NE(notice.find("/nonexistent/from-the-option"), std::string::npos) << notice;
+}
+
+}  // namespace
+
+namespace {
+
+// However the editor ends, the play-test copies go with it. The emulator is
+// /bin/true, so that nothing waits on it.
+TEST(PlayTestOption, TheCopiesGoOnEveryWayOut) {
+    const struct {
+        const char* ending;
+        int status;
+    } cases[] = {
+        {"key ESC Y", 0},
+        {"key CTRL+C", 255},
+        {"signal TERM", 128 + SIGTERM},
+        {"signal HUP", 128 + SIGHUP},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ending);
+        const Session s = start_session(fixture_16k());
+        const std::string tmp = s.file("tmp");
+        std::filesystem::create_directory(tmp);
+        const char* old_tmpdir = std::getenv("TMPDIR");
+        const std::string saved = old_tmpdir != nullptr ? old_tmpdir : "";
+        ::setenv("TMPDIR", tmp.c_str(), 1);
+        // A change first, so that an end from outside has something to keep.
+        const EditorRun run = run_editor(s.dir, {"--emulator=/bin/true", s.path},
+                                         "key 3 SPACE F5\n" + std::string(c.ending) + "\n");
+        if (old_tmpdir != nullptr)
+            ::setenv("TMPDIR", saved.c_str(), 1);
+        else
+            ::unsetenv("TMPDIR");
+        EXPECT_EQ(run.status, c.status) << run.err;
+        EXPECT_TRUE(std::filesystem::is_empty(tmp)) << "a play-test copy is left behind";
+    }
 }
 
 }  // namespace
