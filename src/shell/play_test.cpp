@@ -68,7 +68,7 @@ void at_exit_remove_files() {
 
 // The folder for this editor's snapshots, made on first use (mode 0700, so
 // no other user can read or swap the files).
-bool ensure_folder() {
+[[maybe_unused]] bool ensure_folder() {
     PlayTestFiles& files = state();
     if (!files.folder.empty()) return true;
     const char* tmpdir = std::getenv("TMPDIR");
@@ -88,7 +88,7 @@ bool ensure_folder() {
 
 // The emulator command's words, from --emulator, MMEDIT_EMULATOR or the
 // default. False with `notice` set when there is none to run.
-bool emulator_words(std::vector<std::string>& words, std::string& notice) {
+[[maybe_unused]] bool emulator_words(std::vector<std::string>& words, std::string& notice) {
     const char* path_variable = std::getenv("PATH");
     const char* command = play_test_emulator;
     if (command == nullptr || command[0] == '\0') command = std::getenv("MMEDIT_EMULATOR");
@@ -116,7 +116,8 @@ bool emulator_words(std::vector<std::string>& words, std::string& notice) {
 // other descriptor of the editor's; its output goes to /dev/null too when it
 // would land on a terminal the editor may be drawing on. The process id, or
 // -1 with errno set.
-pid_t spawn_emulator(const std::string& program, const std::vector<std::string>& arguments) {
+[[maybe_unused]] pid_t spawn_emulator(const std::string& program,
+                                      const std::vector<std::string>& arguments) {
     std::vector<char*> argv;
     argv.reserve(arguments.size() + 1);
     for (const std::string& word : arguments) argv.push_back(const_cast<char*>(word.c_str()));
@@ -288,6 +289,11 @@ void remove_play_test_files() {
 }
 
 void command_play_test() {
+#ifdef __EMSCRIPTEN__
+    // A web page starts no programs.
+    notify("Play-testing needs the desktop mmedit\nand an emulator beside it.");
+    return;
+#endif
     reap_finished_emulators();
 
     std::vector<std::string> words;
