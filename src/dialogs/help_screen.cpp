@@ -3,7 +3,6 @@
 // last page closes the summary.
 #include "dialogs/dialogs.h"
 #include "display/display_mode.h"
-#include "input/keyboard.h"
 
 // The key lines are padded to 34 characters, so that centring each line by
 // its own length puts all of them in the same column.
@@ -58,12 +57,8 @@ void show_help() {
         // which may be larger.
         if (page > 0) restore_screen();
         message_box(HELP_PAGES[page]);
-        const uint8_t c = read_console_char();
-        if (page == HELP_PAGE_COUNT - 1) break;
+        const uint8_t c = read_dismiss_key();
         if (c == ESC_CHAR) break;
-        // Turning the page takes the whole key: a function or cursor key's
-        // scan code must not close the next page at once.
-        if (c == 0 && console_char_ready()) read_console_char();
     }
     restore_screen();
 }

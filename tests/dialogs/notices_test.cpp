@@ -1,6 +1,6 @@
-// The notice and the help screen close on the first character typed and
-// read nothing more: a key the console delivers as two bytes leaves its
-// second byte for whoever reads next.
+// The notice and the help screen close on one key typed and read nothing
+// more: a key the console delivers as two bytes is taken whole, so its scan
+// code never reaches the map screen as a letter command.
 #include <gtest/gtest.h>
 
 #include "dialogs/dialogs.h"
@@ -12,7 +12,7 @@ namespace {
 
 // The help screen's first page takes a whole key to turn to the second,
 // which then closes like a notice.
-TEST(Notices, TwoByteKeyClosesWithItsFirstByteAndLeavesTheSecond) {
+TEST(Notices, TwoByteKeyClosesAndIsTakenWhole) {
     const struct {
         const char* name;
         void (*open)();
@@ -22,10 +22,11 @@ TEST(Notices, TwoByteKeyClosesWithItsFirstByteAndLeavesTheSecond) {
         SCOPED_TRACE(d.name);
         reset_editor();
         ASSERT_EQ(enter_mode_for_test(MODE_CGA), 1);
-        for (int page = 0; page < d.pages; ++page) queue_bytes({0, 0x3B});  // F1
+        for (int page = 0; page < d.pages; ++page) queue_bytes({0, 0x48});  // Up
+        queue_bytes({'x'});
         d.open();
         ASSERT_EQ(console_char_ready(), 1);
-        EXPECT_EQ(read_console_char(), 0x3B);
+        EXPECT_EQ(read_console_char(), 'x');
         EXPECT_EQ(console_char_ready(), 0);
     }
 }
