@@ -1,0 +1,196 @@
+#include "hosts/web/web_host.h"
+
+#include <emscripten.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <utility>
+
+#include "hosts/web/browser_keys.h"
+#include "pc/machine.h"
+
+namespace {
+
+// The kinds of event the page queues (see web_take_event below).
+constexpr int EVENT_NONE = 0;
+constexpr int EVENT_KEY = 1;
+constexpr int EVENT_POINTER = 2;
+constexpr int EVENT_FOCUS_LOST = 3;
+
+constexpr int NAME_CAPACITY = 64;  // bytes of a key or code name, with its end
+
+}  // namespace
+
+// The page's side. Module.mmedit is the page's state for this run of the
+// editor: its queue of events, the wake-up of a sleeping editor, and the
+// page's callbacks.
+
+// Takes the oldest queued event: its kind, and its fields (key: modifier
+// bits; pointer: picture x, y and buttons) and names (key: `key`, `code`).
+EM_JS(int, web_take_event, (int32_t * fields, char* key, char* code, int capacity), {
+    const page = Module.mmedit;
+    const event = page.events.shift();
+    if (!event) {
+        page.looks++;  // every time the host has looked for input
+        return 0;
+    }
+    if (event.kind == 1) {
+        HEAP32[fields >> 2] = event.modifiers;
+        stringToUTF8(event.key, key, capacity);
+        stringToUTF8(event.code, code, capacity);
+    } else if (event.kind == 2) {
+        HEAP32[fields >> 2] = event.x;
+        HEAP32[(fields >> 2) + 1] = event.y;
+        HEAP32[(fields >> 2) + 2] = event.buttons;
+    }
+    return event.kind;
+});
+
+// Gives the thread back to the browser until the page queues an event.
+EM_JS(void, web_wait_for_event, (), {
+    Asyncify.handleSleep(function(wakeUp) {
+        const page = Module.mmedit;
+        if (page.events.length) {
+            wakeUp();
+            return;
+        }
+        page.wake = function() {
+            page.wake = null;
+            page.wakeups++;
+            wakeUp();
+        };
+    });
+});
+
+// The 640 x 200 RGB picture onto the canvas.
+EM_JS(void, web_present, (const uint8_t* rgb, int width, int height), {
+    const page = Module.mmedit;
+    if (!page.image) {
+        page.context = Module.canvas.getContext("2d");
+        page.image = page.context.createImageData(width, height);
+    }
+    const pixels = width * height;
+    const from = HEAPU8.subarray(rgb, rgb + pixels * 3);
+    const to = page.image.data;
+    for (let i = 0, j = 0; i < pixels; ++i, j += 4) {
+        to[j] = from[i * 3];
+        to[j + 1] = from[i * 3 + 1];
+        to[j + 2] = from[i * 3 + 2];
+        to[j + 3] = 255;
+    }
+    page.context.putImageData(page.image, 0, 0);
+    page.frames++;
+});
+
+EM_JS(void, web_document_saved, (), { Module.mmedit.onSaved(); });
+
+EM_JS(void, web_show_pointer, (int visible), { Module.mmedit.onPointerShown(!!visible); });
+
+EM_JS(void, web_toggle_full_screen, (), { Module.mmedit.onToggleFullScreen(); });
+
+WebHost::WebHost(std::string document) : document_(std::move(document)) {
+    saved_stamp_ = stamp_document();
+}
+
+bool WebHost::accepts_mode(uint8_t bios_mode) const {
+    return bios_mode == BIOS_MODE_VGA_256 || bios_mode == BIOS_MODE_CGA_320 ||
+           bios_mode == BIOS_MODE_MDA_TEXT || bios_mode == BIOS_MODE_TEXT_COLOUR;
+}
+
+void WebHost::await_input(bool block) {
+    bool got = take_events();
+    bring_up_to_date();
+    // A waiting read or the idle call sleeps until the page has an event
+    // that becomes input; a poll only takes what is there.
+    while (block && !got) {
+        web_wait_for_event();
+        got = take_events();
+        bring_up_to_date();
+    }
+}
+
+void WebHost::pointer_visibility_changed(bool visible) {
+    web_show_pointer(visible ? 1 : 0);
+}
+
+WebHost::FileStamp WebHost::stamp_document() const {
+    FileStamp stamp;
+    struct stat info {};
+    if (::stat(document_.c_str(), &info) != 0) return stamp;
+    stamp.exists = true;
+    stamp.inode = info.st_ino;
+    stamp.size = info.st_size;
+    stamp.modified = info.st_mtim.tv_sec;
+    stamp.modified_ns = info.st_mtim.tv_nsec;
+    return stamp;
+}
+
+bool WebHost::take_events() {
+    bool got = false;
+    int32_t fields[3] = {};
+    char key[NAME_CAPACITY] = {};
+    char code[NAME_CAPACITY] = {};
+    for (;;) {
+        const int kind = web_take_event(fields, key, code, NAME_CAPACITY);
+        if (kind == EVENT_NONE) return got;
+        if (kind == EVENT_KEY) {
+            got |= take_key(key, code, static_cast<uint32_t>(fields[0]));
+        } else if (kind == EVENT_POINTER) {
+            take_pointer(fields[0], fields[1], static_cast<uint16_t>(fields[2] & 7));
+            got = true;
+        } else if (kind == EVENT_FOCUS_LOST && trail_.buttons() != 0) {
+            // The release will never be seen here: let go where the pointer was.
+            trail_.set_buttons(0, trail_.position(), machine.video.mode, machine.mouse.pending,
+                               machine.mouse.show_count < 0);
+            got = true;
+        }
+    }
+}
+
+bool WebHost::take_key(const char* key, const char* code, uint32_t modifiers) {
+    const BrowserKeyResult result = translate_browser_key(key, code, modifiers);
+    bool got = false;
+    switch (result.press.effect) {
+    case KeyEffect::CONSOLE_BYTES:
+        push_console_bytes(result.press.bytes, result.press.count);
+        got = true;
+        break;
+    case KeyEffect::BREAK:
+        signal_break();
+        got = true;
+        break;
+    case KeyEffect::TOGGLE_FULL_SCREEN:
+        web_toggle_full_screen();
+        break;
+    case KeyEffect::NOTHING:
+        break;
+    }
+    if (result.text_count != 0) {
+        push_console_bytes(result.text, result.text_count);
+        got = true;
+    }
+    return got;
+}
+
+void WebHost::take_pointer(int x, int y, uint16_t buttons) {
+    const PicturePoint point{std::clamp(x, 0, static_cast<int>(SCREEN_PICTURE_WIDTH) - 1),
+                             std::clamp(y, 0, static_cast<int>(SCREEN_PICTURE_HEIGHT) - 1)};
+    const bool hidden = machine.mouse.show_count < 0;
+    if (buttons != trail_.buttons())
+        trail_.set_buttons(buttons, point, machine.video.mode, machine.mouse.pending, hidden);
+    else
+        trail_.move(point, machine.video.mode, machine.mouse.pending, hidden);
+}
+
+void WebHost::bring_up_to_date() {
+    if (watch_.changed()) {
+        render_screen_rgb(picture_);
+        web_present(picture_.data(), SCREEN_PICTURE_WIDTH, SCREEN_PICTURE_HEIGHT);
+        watch_.remember();
+    }
+    const FileStamp now = stamp_document();
+    if (!(now == saved_stamp_)) {
+        saved_stamp_ = now;
+        if (now.exists) web_document_saved();
+    }
+}

@@ -1,0 +1,59 @@
+// The browser host: the stand-in PC's monitor, keyboard and mouse in a web
+// page. Its adapter is a VGA (modes 0x13, 4, 7 and 3, powering on in 3).
+//
+// The page queues the events of its canvas (keys with their names and
+// modifiers, the pointer in picture pixels with its buttons, the loss of
+// focus); the host takes them whenever the program looks for input. A
+// waiting program gives the browser back its thread until the page has an
+// event (an Asyncify sleep, so an idle page runs no code). The screen goes
+// to the canvas when it changed, and when the file the editor works on has
+// been written again the page is told, to offer it as a download.
+#pragma once
+#include <sys/types.h>
+
+#include <cstdint>
+#include <ctime>
+#include <string>
+
+#include "hosts/window/pointer_trail.h"
+#include "hosts/window/screen_watch.h"
+#include "pc/host.h"
+#include "pc/screen_picture.h"
+
+class WebHost : public Host {
+public:
+    // `document` is the path of the snapshot in the page's file system.
+    explicit WebHost(std::string document);
+
+    bool accepts_mode(uint8_t bios_mode) const override;
+    uint8_t power_on_mode() const override { return BIOS_MODE_TEXT_COLOUR; }
+    bool provides_mouse() const override { return true; }
+    bool provides_idle() const override { return true; }
+    void await_input(bool block) override;
+    void pointer_visibility_changed(bool visible) override;
+
+private:
+    // What identifies one version of the document's file: a save writes a
+    // new file and renames it over the old one.
+    struct FileStamp {
+        bool exists = false;
+        ino_t inode = 0;
+        off_t size = 0;
+        time_t modified = 0;
+        long modified_ns = 0;
+        bool operator==(const FileStamp&) const = default;
+    };
+    FileStamp stamp_document() const;
+
+    // Takes every event the page has queued; true when one became input.
+    bool take_events();
+    bool take_key(const char* key, const char* code, uint32_t modifiers);
+    void take_pointer(int x, int y, uint16_t buttons);
+    void bring_up_to_date();
+
+    std::string document_;
+    FileStamp saved_stamp_;
+    ScreenWatch watch_;
+    ScreenPicture picture_{};
+    PointerTrail trail_;
+};
