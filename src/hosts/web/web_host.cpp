@@ -19,6 +19,12 @@ constexpr int EVENT_FOCUS_LOST = 3;
 
 constexpr int NAME_CAPACITY = 64;  // bytes of a key or code name, with its end
 
+// A program that polls again without having waited in between (the editor
+// does while a button is held) gets the browser's events only if it lets
+// the browser run: such a poll sleeps until an event, for at most a frame.
+constexpr int SPIN_POLL_WAIT_MS = 16;
+constexpr int WAIT_FOREVER = -1;
+
 }  // namespace
 
 // The page's side. Module.mmedit is the page's state for this run of the
@@ -31,7 +37,7 @@ EM_JS(int, web_take_event, (int32_t * fields, char* key, char* code, int capacit
     const page = Module.mmedit;
     const event = page.events.shift();
     if (!event) {
-        page.looks++;  // every time the host has looked for input
+        page.looks++; /* every time the host has looked for input */
         return 0;
     }
     if (event.kind == 1) {
@@ -46,19 +52,36 @@ EM_JS(int, web_take_event, (int32_t * fields, char* key, char* code, int capacit
     return event.kind;
 });
 
-// Gives the thread back to the browser until the page queues an event.
-EM_JS(void, web_wait_for_event, (), {
+// Gives the thread back to the browser until the page queues an event, or
+// until `timeout_ms` have passed when it is not negative.
+EM_JS(void, web_wait_for_event, (int timeout_ms), {
     Asyncify.handleSleep(function(wakeUp) {
         const page = Module.mmedit;
         if (page.events.length) {
             wakeUp();
             return;
         }
+        let timer = 0;
+        page.blocked = timeout_ms < 0;
         page.wake = function() {
+            if (timer) clearTimeout(timer);
             page.wake = null;
+            page.blocked = false;
             page.wakeups++;
             wakeUp();
         };
+        if (timeout_ms >= 0) {
+            timer = setTimeout(function() {
+                timer = 0;
+                page.wake = null;
+                page.timedWakeups++;
+                try {
+                    wakeUp();
+                } catch (error) {
+                    if (!(error && error.name == "ExitStatus")) throw error;
+                }
+            }, timeout_ms);
+        }
     });
 });
 
@@ -101,9 +124,20 @@ void WebHost::await_input(bool block) {
     bool got = take_events();
     bring_up_to_date();
     // A waiting read or the idle call sleeps until the page has an event
-    // that becomes input; a poll only takes what is there.
-    while (block && !got) {
-        web_wait_for_event();
+    // that becomes input; a poll takes what is there, and lets the browser
+    // run first when the one before it found nothing either.
+    if (!block) {
+        if (!got && polled_in_vain_) {
+            web_wait_for_event(SPIN_POLL_WAIT_MS);
+            got = take_events();
+            bring_up_to_date();
+        }
+        polled_in_vain_ = !got;
+        return;
+    }
+    polled_in_vain_ = false;
+    while (!got) {
+        web_wait_for_event(WAIT_FOREVER);
         got = take_events();
         bring_up_to_date();
     }

@@ -5,7 +5,8 @@
 // modifiers, the pointer in picture pixels with its buttons, the loss of
 // focus); the host takes them whenever the program looks for input. A
 // waiting program gives the browser back its thread until the page has an
-// event (an Asyncify sleep, so an idle page runs no code). The screen goes
+// event (an Asyncify sleep, so an idle page runs no code); a program that
+// polls over and over lets the browser run between its polls. The screen goes
 // to the canvas when it changed, and when the file the editor works on has
 // been written again the page is told, to offer it as a download.
 #pragma once
@@ -56,4 +57,5 @@ private:
     ScreenWatch watch_;
     ScreenPicture picture_{};
     PointerTrail trail_;
+    bool polled_in_vain_ = false;  // the last call was a poll that found nothing
 };

@@ -72,8 +72,10 @@
     const page = {
       events: [],
       wake: null,
+      blocked: false,  // asleep until an event, not for a moment
       wakeScheduled: false,
       wakeups: 0,
+      timedWakeups: 0,
       looks: 0,
       frames: 0,
       errors: [],
@@ -241,7 +243,7 @@
     wakeups: () => (current ? current.page.wakeups : 0),
     looks: () => (current ? current.page.looks : 0),
     frames: () => (current ? current.page.frames : 0),
-    waiting: () => !!(current && current.page.wake),
+    waiting: () => !!(current && current.page.blocked),
     openBytes: (name, bytes) => start(name, bytes),
   };
 
