@@ -1,5 +1,6 @@
 #include "hosts/web/web_host.h"
 
+#include <dirent.h>
 #include <emscripten.h>
 #include <sys/stat.h>
 
@@ -71,16 +72,18 @@ EM_JS(void, web_wait_for_event, (int timeout_ms), {
             wakeUp();
         };
         if (timeout_ms >= 0) {
-            timer = setTimeout(function() {
-                timer = 0;
-                page.wake = null;
-                page.timedWakeups++;
-                try {
-                    wakeUp();
-                } catch (error) {
-                    if (!(error && error.name == "ExitStatus")) throw error;
-                }
-            }, timeout_ms);
+            timer = setTimeout(
+                function() {
+                    timer = 0;
+                    page.wake = null;
+                    page.timedWakeups++;
+                    try {
+                        wakeUp();
+                    } catch (error) {
+                        if (!(error && error.name == "ExitStatus")) throw error;
+                    }
+                },
+                timeout_ms);
         }
     });
 });
@@ -105,14 +108,15 @@ EM_JS(void, web_present, (const uint8_t* rgb, int width, int height), {
     page.frames++;
 });
 
-EM_JS(void, web_document_saved, (), { Module.mmedit.onSaved(); });
+EM_JS(void, web_file_written, (const char* name), { Module.mmedit.onWritten(UTF8ToString(name)); });
 
 EM_JS(void, web_show_pointer, (int visible), { Module.mmedit.onPointerShown(!!visible); });
 
 EM_JS(void, web_toggle_full_screen, (), { Module.mmedit.onToggleFullScreen(); });
 
-WebHost::WebHost(std::string document) : document_(std::move(document)) {
-    saved_stamp_ = stamp_document();
+WebHost::WebHost(std::string folder) : folder_(std::move(folder)) {
+    // What the page put there is known already.
+    look_for_written_files();
 }
 
 bool WebHost::accepts_mode(uint8_t bios_mode) const {
@@ -147,16 +151,24 @@ void WebHost::pointer_visibility_changed(bool visible) {
     web_show_pointer(visible ? 1 : 0);
 }
 
-WebHost::FileStamp WebHost::stamp_document() const {
-    FileStamp stamp;
-    struct stat info {};
-    if (::stat(document_.c_str(), &info) != 0) return stamp;
-    stamp.exists = true;
-    stamp.inode = info.st_ino;
-    stamp.size = info.st_size;
-    stamp.modified = info.st_mtim.tv_sec;
-    stamp.modified_ns = info.st_mtim.tv_nsec;
-    return stamp;
+void WebHost::look_for_written_files() {
+    const bool starting = !looked_;
+    looked_ = true;
+    DIR* folder = ::opendir(folder_.c_str());
+    if (!folder) return;
+    while (const dirent* entry = ::readdir(folder)) {
+        // Hidden names are the temporaries of a save in progress.
+        if (entry->d_name[0] == '.') continue;
+        struct stat info {};
+        const std::string path = folder_ + "/" + entry->d_name;
+        if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
+        const FileStamp stamp{info.st_ino, info.st_size, info.st_mtim.tv_sec, info.st_mtim.tv_nsec};
+        auto [known, added] = files_.try_emplace(entry->d_name, stamp);
+        if (!added && known->second == stamp) continue;
+        known->second = stamp;
+        if (!starting) web_file_written(entry->d_name);
+    }
+    ::closedir(folder);
 }
 
 bool WebHost::take_events() {
@@ -222,9 +234,5 @@ void WebHost::bring_up_to_date() {
         web_present(picture_.data(), SCREEN_PICTURE_WIDTH, SCREEN_PICTURE_HEIGHT);
         watch_.remember();
     }
-    const FileStamp now = stamp_document();
-    if (!(now == saved_stamp_)) {
-        saved_stamp_ = now;
-        if (now.exists) web_document_saved();
-    }
+    look_for_written_files();
 }

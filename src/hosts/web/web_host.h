@@ -7,13 +7,15 @@
 // waiting program gives the browser back its thread until the page has an
 // event (an Asyncify sleep, so an idle page runs no code); a program that
 // polls over and over lets the browser run between its polls. The screen goes
-// to the canvas when it changed, and when the file the editor works on has
-// been written again the page is told, to offer it as a download.
+// to the canvas when it changed, and when a file in the editor's folder has
+// been written (the snapshot saved again, or a new file) the page is told,
+// to offer it as a download under its own name.
 #pragma once
 #include <sys/types.h>
 
 #include <cstdint>
 #include <ctime>
+#include <map>
 #include <string>
 
 #include "hosts/window/pointer_trail.h"
@@ -23,8 +25,8 @@
 
 class WebHost : public Host {
 public:
-    // `document` is the path of the snapshot in the page's file system.
-    explicit WebHost(std::string document);
+    // `folder` is where the page put the snapshot, in its file system.
+    explicit WebHost(std::string folder);
 
     bool accepts_mode(uint8_t bios_mode) const override;
     uint8_t power_on_mode() const override { return BIOS_MODE_TEXT_COLOUR; }
@@ -37,14 +39,15 @@ private:
     // What identifies one version of the document's file: a save writes a
     // new file and renames it over the old one.
     struct FileStamp {
-        bool exists = false;
         ino_t inode = 0;
         off_t size = 0;
         time_t modified = 0;
         long modified_ns = 0;
         bool operator==(const FileStamp&) const = default;
     };
-    FileStamp stamp_document() const;
+    // Tells the page of every file in the folder that is new or has changed
+    // since the last look.
+    void look_for_written_files();
 
     // Takes every event the page has queued; true when one became input.
     bool take_events();
@@ -52,8 +55,9 @@ private:
     void take_pointer(int x, int y, uint16_t buttons);
     void bring_up_to_date();
 
-    std::string document_;
-    FileStamp saved_stamp_;
+    std::string folder_;
+    std::map<std::string, FileStamp> files_;
+    bool looked_ = false;  // files_ holds what the folder had at the start
     ScreenWatch watch_;
     ScreenPicture picture_{};
     PointerTrail trail_;

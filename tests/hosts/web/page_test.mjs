@@ -228,6 +228,18 @@ if (scenario === "edit") {
           const shown = await canvasRgb(page);
           assert.equal(differingPixels(shown, expected.rgb), 0, "pixels that differ from the headless screen");
 
+          // Another mode now would drop the changes: the page asks, and a
+          // "no" leaves the editor as it is.
+          let asked = "";
+          page.once("dialog", (dialog) => {
+            asked = dialog.type();
+            dialog.dismiss();
+          });
+          await page.selectOption("#mode", MODES.find(([o]) => o !== option)[0]);
+          assert.equal(asked, "confirm");
+          assert.equal(await page.inputValue("#mode"), option);
+          assert.equal(differingPixels(await canvasRgb(page), expected.rgb), 0, "the screen after a refused restart");
+
           const download = page.waitForEvent("download", { timeout: 10000 });
           await page.keyboard.press("F2");
           const saved = await download;

@@ -62,6 +62,13 @@
     }
   }
 
+  // Whether the editor that runs may be replaced: asked when it has had
+  // input since the file was last saved.
+  function mayReplace() {
+    if (!current || current.page.closed || !current.page.touched) return true;
+    return window.confirm("Changes not saved with F2 are lost. Go on?");
+  }
+
   function start(name, bytes) {
     name = safeName(name);
     const path = SNAPSHOT_FOLDER + "/" + name;
@@ -80,7 +87,8 @@
       frames: 0,
       errors: [],
       closed: false,
-      onSaved: null,
+      onWritten: null,
+      touched: false,  // keys or the pointer since the start or the last save
       onPointerShown: (visible) => { canvas.style.cursor = visible ? "default" : "none"; },
       onToggleFullScreen: () => {
         if (document.fullscreenElement) document.exitFullscreen();
@@ -103,10 +111,13 @@
       }],
       onExit: (status) => ended(run, status),
     };
-    page.onSaved = () => {
-      const saved = config.FS.readFile(path);
-      run.bytes = saved;
-      offerDownload(saved, name);
+    page.onWritten = (written) => {
+      const bytes = config.FS.readFile(SNAPSHOT_FOLDER + "/" + written);
+      if (written === name) {
+        run.bytes = bytes;
+        page.touched = false;
+      }
+      offerDownload(bytes, written);
     };
     document.title = name + " - mmedit";
     nameLabel.textContent = name;
@@ -134,6 +145,7 @@
     const page = current.page;
     if (page.events.length >= EVENT_QUEUE_LIMIT) page.events.shift();
     page.events.push(event);
+    if (event.kind !== EVENT_FOCUS_LOST) page.touched = true;
     // Events that come together are taken in one wake-up.
     if (page.wake && !page.wakeScheduled) {
       page.wakeScheduled = true;
@@ -200,7 +212,7 @@
   });
 
   function openFile(file) {
-    if (!file) return;
+    if (!file || !mayReplace()) return;
     file.arrayBuffer().then((buffer) => start(file.name, new Uint8Array(buffer)));
   }
 
@@ -221,6 +233,7 @@
   });
 
   function startDemo() {
+    if (!mayReplace()) return;
     fetch(DEMO_NAME)
       .then((response) => {
         if (!response.ok) throw new Error(response.status + " " + response.statusText);
@@ -232,8 +245,18 @@
   document.getElementById("demo").addEventListener("click", startDemo);
 
   // Another display mode starts the editor again on the file as last saved.
+  let shownMode = modeSelect.value;
   modeSelect.addEventListener("change", () => {
-    if (current) start(current.name, current.bytes);
+    if (!current) return;
+    if (!mayReplace()) {
+      modeSelect.value = shownMode;
+      return;
+    }
+    shownMode = modeSelect.value;
+    start(current.name, current.bytes);
+  });
+  window.addEventListener("beforeunload", (event) => {
+    if (current && !current.page.closed && current.page.touched) event.preventDefault();
   });
 
   // For tests and the curious: the running editor's counters.
