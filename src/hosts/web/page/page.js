@@ -119,6 +119,11 @@
       }
       offerDownload(bytes, written);
     };
+    // A blank screen until the new editor draws: a file that fails to load
+    // leaves no picture of the one before.
+    const context = canvas.getContext("2d");
+    context.fillStyle = "#000";
+    context.fillRect(0, 0, canvas.width, canvas.height);
     document.title = name + " - mmedit";
     nameLabel.textContent = name;
     show("running", "");
