@@ -4,11 +4,13 @@
 #include <emscripten.h>
 #include <sys/stat.h>
 
-#include <algorithm>
+#include <memory>
 #include <utility>
 
+#include "hosts/host_factory.h"
 #include "hosts/web/browser_keys.h"
 #include "pc/machine.h"
+#include "pc/mouse_input.h"
 
 namespace {
 
@@ -110,6 +112,8 @@ EM_JS(void, web_present, (const uint8_t* rgb, int width, int height), {
 
 EM_JS(void, web_file_written, (const char* name), { Module.mmedit.onWritten(UTF8ToString(name)); });
 
+EM_JS(void, web_set_title, (const char* title), { Module.mmedit.onTitle(UTF8ToString(title)); });
+
 EM_JS(void, web_show_pointer, (int visible), { Module.mmedit.onPointerShown(!!visible); });
 
 EM_JS(void, web_toggle_full_screen, (), { Module.mmedit.onToggleFullScreen(); });
@@ -117,11 +121,6 @@ EM_JS(void, web_toggle_full_screen, (), { Module.mmedit.onToggleFullScreen(); })
 WebHost::WebHost(std::string folder) : folder_(std::move(folder)) {
     // What the page put there is known already.
     look_for_written_files();
-}
-
-bool WebHost::accepts_mode(uint8_t bios_mode) const {
-    return bios_mode == BIOS_MODE_VGA_256 || bios_mode == BIOS_MODE_CGA_320 ||
-           bios_mode == BIOS_MODE_MDA_TEXT || bios_mode == BIOS_MODE_TEXT_COLOUR;
 }
 
 void WebHost::await_input(bool block) {
@@ -145,6 +144,10 @@ void WebHost::await_input(bool block) {
         got = take_events();
         bring_up_to_date();
     }
+}
+
+void WebHost::title_changed(const char* title) {
+    web_set_title(title);
 }
 
 void WebHost::pointer_visibility_changed(bool visible) {
@@ -184,10 +187,11 @@ bool WebHost::take_events() {
         } else if (kind == EVENT_POINTER) {
             take_pointer(fields[0], fields[1], static_cast<uint16_t>(fields[2] & 7));
             got = true;
-        } else if (kind == EVENT_FOCUS_LOST && trail_.buttons() != 0) {
+        } else if (kind == EVENT_FOCUS_LOST && buttons_ != 0) {
             // The release will never be seen here: let go where the pointer was.
-            trail_.set_buttons(0, trail_.position(), machine.video.mode, machine.mouse.pending,
-                               machine.mouse.show_count < 0);
+            PointerSample release = last_delivered_pointer();
+            release.buttons = buttons_ = 0;
+            deliver_pointer_sample(release);
             got = true;
         }
     }
@@ -219,13 +223,10 @@ bool WebHost::take_key(const char* key, const char* code, uint32_t modifiers) {
 }
 
 void WebHost::take_pointer(int x, int y, uint16_t buttons) {
-    const PicturePoint point{std::clamp(x, 0, static_cast<int>(SCREEN_PICTURE_WIDTH) - 1),
-                             std::clamp(y, 0, static_cast<int>(SCREEN_PICTURE_HEIGHT) - 1)};
-    const bool hidden = machine.mouse.show_count < 0;
-    if (buttons != trail_.buttons())
-        trail_.set_buttons(buttons, point, machine.video.mode, machine.mouse.pending, hidden);
-    else
-        trail_.move(point, machine.video.mode, machine.mouse.pending, hidden);
+    buttons_ = buttons;
+    deliver_pointer_sample(pointer_sample_at(machine.video.mode, x,
+                                             static_cast<int>(SCREEN_PICTURE_WIDTH), y,
+                                             static_cast<int>(SCREEN_PICTURE_HEIGHT), buttons));
 }
 
 void WebHost::bring_up_to_date() {
@@ -235,4 +236,9 @@ void WebHost::bring_up_to_date() {
         watch_.remember();
     }
     look_for_written_files();
+}
+
+std::unique_ptr<Host> make_web_host(const HostOptions& /*options*/, std::string& /*error*/) {
+    // The page runs the editor in the folder where it put the snapshot.
+    return std::make_unique<WebHost>(".");
 }

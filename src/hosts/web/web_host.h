@@ -18,8 +18,7 @@
 #include <map>
 #include <string>
 
-#include "hosts/window/pointer_trail.h"
-#include "hosts/window/screen_watch.h"
+#include "hosts/screen_watch.h"
 #include "pc/host.h"
 #include "pc/screen_picture.h"
 
@@ -28,11 +27,11 @@ public:
     // `folder` is where the page put the snapshot, in its file system.
     explicit WebHost(std::string folder);
 
-    bool accepts_mode(uint8_t bios_mode) const override;
-    uint8_t power_on_mode() const override { return BIOS_MODE_TEXT_COLOUR; }
+    AdapterKind adapter_kind() const override { return AdapterKind::VGA; }
     bool provides_mouse() const override { return true; }
     bool provides_idle() const override { return true; }
     void await_input(bool block) override;
+    void title_changed(const char* title) override;
     void pointer_visibility_changed(bool visible) override;
 
 private:
@@ -60,6 +59,6 @@ private:
     bool looked_ = false;  // files_ holds what the folder had at the start
     ScreenWatch watch_;
     ScreenPicture picture_{};
-    PointerTrail trail_;
+    uint16_t buttons_ = 0;         // as the page last reported them
     bool polled_in_vain_ = false;  // the last call was a poll that found nothing
 };

@@ -289,6 +289,11 @@ if (scenario === "edit") {
       await page.keyboard.press("Escape");
       await settle(page);
       assert.ok((await page.evaluate(() => mmeditPage.looks())) > looks);
+      // Quitting with nothing changed ends the program, and the page says so.
+      assert.equal(await page.title(), "mmorris.sna - mmedit");
+      await page.keyboard.press("Escape");
+      await page.waitForFunction(() => mmeditPage.state() === "closed", null, { timeout: 10000 });
+      assert.equal(await page.locator("#message").innerText(), "closed, reload to start again");
     } finally {
       await browser.close();
       server.close();

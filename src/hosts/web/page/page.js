@@ -89,6 +89,7 @@
       closed: false,
       onWritten: null,
       touched: false,  // keys or the pointer since the start or the last save
+      onTitle: (title) => { document.title = title + " - mmedit"; },
       onPointerShown: (visible) => { canvas.style.cursor = visible ? "default" : "none"; },
       onToggleFullScreen: () => {
         if (document.fullscreenElement) document.exitFullscreen();
