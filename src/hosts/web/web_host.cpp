@@ -77,6 +77,7 @@ EM_JS(void, web_wait_for_event, (int timeout_ms), {
             timer = setTimeout(
                 function() {
                     timer = 0;
+                    if (page.closed) return;
                     page.wake = null;
                     page.timedWakeups++;
                     try {
@@ -93,6 +94,7 @@ EM_JS(void, web_wait_for_event, (int timeout_ms), {
 // The 640 x 200 RGB picture onto the canvas.
 EM_JS(void, web_present, (const uint8_t* rgb, int width, int height), {
     const page = Module.mmedit;
+    if (page.closed) return;
     if (!page.image) {
         page.context = Module.canvas.getContext("2d");
         page.image = page.context.createImageData(width, height);

@@ -136,9 +136,7 @@ async function untilWaiting(page) {
 
 // Until the editor has taken every queued event and waits again.
 async function settle(page) {
-  await page.waitForFunction(() => mmeditPage.waiting(), null, { timeout: 10000 });
-  await page.waitForTimeout(50);
-  await page.waitForFunction(() => mmeditPage.waiting(), null, { timeout: 10000 });
+  await page.waitForFunction(() => mmeditPage.settled(), null, { timeout: 10000 });
 }
 
 async function canvasRgb(page) {
@@ -263,7 +261,7 @@ if (scenario === "edit") {
     try {
       const page = await openPage(browser, `http://127.0.0.1:${server.address().port}/`);
       await untilWaiting(page);
-      // Once with the map screen waiting for a key, once with a dialog.
+      // Once with the map screen waiting for a key, once with the help.
       for (const key of [null, "F1"]) {
         if (key) {
           await page.keyboard.press(key);
@@ -289,9 +287,29 @@ if (scenario === "edit") {
       await page.keyboard.press("Escape");
       await settle(page);
       assert.ok((await page.evaluate(() => mmeditPage.looks())) > looks);
-      // Quitting with nothing changed ends the program, and the page says so.
+
+      // A button held still on the map: the editor asks for the pointer
+      // over and over without waiting, and the page must go on running
+      // (its events reach the editor, it answers here), at a frame's pace
+      // rather than flat out.
+      await page.keyboard.press("3");  // a cell type that the held button paints
+      const held = await clientPoint(page, 100, 100);
+      await page.mouse.move(held.x, held.y);
+      await page.mouse.down();
+      const looksHolding = await page.evaluate(() => mmeditPage.looks());
+      await page.waitForTimeout(1000);
+      const looksHeld = (await page.evaluate(() => mmeditPage.looks())) - looksHolding;
+      console.log(`with a button held the host looked for input ${looksHeld} times in a second`);
+      assert.ok(looksHeld > 5 && looksHeld < 400, `the host looked ${looksHeld} times in a second`);
+      await page.mouse.up();
+      await settle(page);
+
+      // Quitting (and dropping the painted cell: the editor asks) ends the
+      // program, and the page says so.
       assert.equal(await page.title(), "mmorris.sna - mmedit");
       await page.keyboard.press("Escape");
+      await settle(page);
+      await page.keyboard.press("y");
       await page.waitForFunction(() => mmeditPage.state() === "closed", null, { timeout: 10000 });
       assert.equal(await page.locator("#message").innerText(), "closed, reload to start again");
     } finally {

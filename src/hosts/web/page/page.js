@@ -86,7 +86,7 @@
       looks: 0,
       frames: 0,
       errors: [],
-      closed: false,
+      closed: false,  // replaced by another run or ended: it sleeps for good
       onWritten: null,
       touched: false,  // keys or the pointer since the start or the last save
       onTitle: (title) => { document.title = title + " - mmedit"; },
@@ -113,12 +113,12 @@
       onExit: (status) => ended(run, status),
     };
     page.onWritten = (written) => {
-      const bytes = config.FS.readFile(SNAPSHOT_FOLDER + "/" + written);
+      const content = config.FS.readFile(SNAPSHOT_FOLDER + "/" + written);
       if (written === name) {
-        run.bytes = bytes;
+        run.bytes = content;
         page.touched = false;
       }
-      offerDownload(bytes, written);
+      offerDownload(content, written);
     };
     // A blank screen until the new editor draws: a file that fails to load
     // leaves no picture of the one before.
@@ -273,6 +273,9 @@
     looks: () => (current ? current.page.looks : 0),
     frames: () => (current ? current.page.frames : 0),
     waiting: () => !!(current && current.page.blocked),
+    // Every event taken, and the editor asleep until the next one.
+    settled: () => !!(current && current.page.blocked && !current.page.events.length &&
+                      !current.page.wakeScheduled),
     openBytes: (name, bytes) => start(name, bytes),
   };
 
