@@ -167,6 +167,21 @@ function differingPixels(a, b) {
   return count;
 }
 
+// Opens a file as a person would: dropped on the page, or through the
+// file picker.
+async function openOnPage(page, name, bytes, way) {
+  if (way === "picker") {
+    await page.setInputFiles("#file", { name, mimeType: "application/octet-stream", buffer: bytes });
+    return;
+  }
+  await page.evaluate(([fileName, content]) => {
+    const transfer = new DataTransfer();
+    transfer.items.add(new File([new Uint8Array(content)], fileName));
+    document.getElementById("screen").dispatchEvent(
+        new DragEvent("drop", { dataTransfer: transfer, bubbles: true, cancelable: true }));
+  }, [name, Array.from(bytes)]);
+}
+
 // ---- the scenarios ----
 
 // Keys that move the cursor, choose a cell type, write it, change level
@@ -318,18 +333,18 @@ if (scenario === "edit") {
     }
   });
 } else if (scenario === "bad-file") {
-  test("a bad file dropped on the page shows the program's message", async (t) => {
+  test("a bad file opened on the page shows the program's message", async (t) => {
     const server = await serve(path.resolve(PAGE));
     const browser = await openBrowser();
     try {
       const page = await openPage(browser, `http://127.0.0.1:${server.address().port}/`);
       await untilWaiting(page);
       const cases = [
-        ["short.sna", Buffer.from("not a snapshot")],
-        ["empty.z80", Buffer.alloc(0)],
-        ["-dash.sna", Buffer.alloc(300, 0x55)],
+        ["short.sna", Buffer.from("not a snapshot"), "drop"],
+        ["empty.z80", Buffer.alloc(0), "drop"],
+        ["-dash.sna", Buffer.alloc(300, 0x55), "picker"],
       ];
-      for (const [name, bytes] of cases) {
+      for (const [name, bytes, way] of cases) {
         await t.test(name, async () => {
           const folder = temporaryFolder();
           fs.writeFileSync(path.join(folder, name), bytes);
@@ -340,22 +355,26 @@ if (scenario === "edit") {
           assert.match(message, /^Could not load /);
           fs.rmSync(folder, { recursive: true });
 
-          await page.evaluate(([fileName, content]) => {
-            const transfer = new DataTransfer();
-            transfer.items.add(new File([new Uint8Array(content)], fileName));
-            document.getElementById("screen").dispatchEvent(
-                new DragEvent("drop", { dataTransfer: transfer, bubbles: true, cancelable: true }));
-          }, [name, Array.from(bytes)]);
+          await openOnPage(page, name, bytes, way);
           await page.waitForFunction(() => mmeditPage.state() === "failed", null, { timeout: 20000 });
           const shown = await page.locator("#message").innerText();
           assert.ok(shown.startsWith(message + "\n"), `page says ${JSON.stringify(shown)}, program ${JSON.stringify(message)}`);
           assert.ok(await page.locator("#message").isVisible());
         });
       }
-      // A good file after a bad one opens again.
-      await page.click("#demo");
+      // A good file after a bad one opens, under its own name, and F2
+      // offers it back under that name.
+      const demo = fs.readFileSync(path.join(PAGE, "mmorris.sna"));
+      await openOnPage(page, "level pack.sna", demo, "drop");
       await untilWaiting(page);
       assert.equal(await page.locator("#message").isVisible(), false);
+      assert.equal(await page.title(), "level pack.sna - mmedit");
+      const download = page.waitForEvent("download", { timeout: 10000 });
+      await page.locator("#screen").focus();
+      await page.keyboard.press("F2");
+      const saved = await download;
+      assert.equal(saved.suggestedFilename(), "level pack.sna");
+      assert.ok(fs.readFileSync(await saved.path()).equals(demo));
     } finally {
       await browser.close();
       server.close();
