@@ -162,8 +162,8 @@ void WebHost::look_for_written_files() {
     DIR* folder = ::opendir(folder_.c_str());
     if (!folder) return;
     while (const dirent* entry = ::readdir(folder)) {
-        // Hidden names are the temporaries of a save in progress.
-        if (entry->d_name[0] == '.') continue;
+        // A save's temporary file is renamed over the old one before the
+        // program next waits, so it is never seen here.
         struct stat info {};
         const std::string path = folder_ + "/" + entry->d_name;
         if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
