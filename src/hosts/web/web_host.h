@@ -35,7 +35,7 @@ public:
     void pointer_visibility_changed(bool visible) override;
 
 private:
-    // What identifies one version of the document's file: a save writes a
+    // What identifies one version of a file: a save writes a
     // new file and renames it over the old one.
     struct FileStamp {
         ino_t inode = 0;
