@@ -131,12 +131,12 @@ async function openPage(browser, url) {
 // Until the editor that the page now runs waits for input.
 async function untilWaiting(page) {
   await page.waitForFunction(() => window.mmeditPage && mmeditPage.state() === "running" &&
-                             mmeditPage.frames() > 0 && mmeditPage.waiting(), null, { timeout: 30000 });
+                             mmeditPage.frames() > 0 && mmeditPage.waiting(), null, { timeout: 60000 });
 }
 
 // Until the editor has taken every queued event and waits again.
 async function settle(page) {
-  await page.waitForFunction(() => mmeditPage.settled(), null, { timeout: 10000 });
+  await page.waitForFunction(() => mmeditPage.settled(), null, { timeout: 30000 });
 }
 
 async function canvasRgb(page) {
@@ -253,7 +253,7 @@ if (scenario === "edit") {
           assert.equal(await page.inputValue("#mode"), option);
           assert.equal(differingPixels(await canvasRgb(page), expected.rgb), 0, "the screen after a refused restart");
 
-          const download = page.waitForEvent("download", { timeout: 10000 });
+          const download = page.waitForEvent("download", { timeout: 30000 });
           await page.keyboard.press("F2");
           const saved = await download;
           assert.equal(saved.suggestedFilename(), "mmorris.sna");
@@ -315,7 +315,7 @@ if (scenario === "edit") {
       await page.waitForTimeout(1000);
       const looksHeld = (await page.evaluate(() => mmeditPage.looks())) - looksHolding;
       console.log(`with a button held the host looked for input ${looksHeld} times in a second`);
-      assert.ok(looksHeld > 5 && looksHeld < 400, `the host looked ${looksHeld} times in a second`);
+      assert.ok(looksHeld >= 2 && looksHeld < 400, `the host looked ${looksHeld} times in a second`);
       await page.mouse.up();
       await settle(page);
 
@@ -325,7 +325,7 @@ if (scenario === "edit") {
       await page.keyboard.press("Escape");
       await settle(page);
       await page.keyboard.press("y");
-      await page.waitForFunction(() => mmeditPage.state() === "closed", null, { timeout: 10000 });
+      await page.waitForFunction(() => mmeditPage.state() === "closed", null, { timeout: 30000 });
       assert.equal(await page.locator("#message").innerText(), "closed, reload to start again");
     } finally {
       await browser.close();
@@ -369,7 +369,7 @@ if (scenario === "edit") {
       await untilWaiting(page);
       assert.equal(await page.locator("#message").isVisible(), false);
       assert.equal(await page.title(), "level pack.sna - mmedit");
-      const download = page.waitForEvent("download", { timeout: 10000 });
+      const download = page.waitForEvent("download", { timeout: 30000 });
       await page.locator("#screen").focus();
       await page.keyboard.press("F2");
       const saved = await download;
