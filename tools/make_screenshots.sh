@@ -3,7 +3,10 @@
 # display modes as the window shows them (docs/map-vga.png, docs/map-cga.png,
 # docs/map-mda.png, 640 x 480) and the terminal host in an 80 x 25 tmux pane
 # (docs/map-terminal.txt, the pane's text, and docs/map-terminal.png, that
-# text drawn in a monospaced font, without the text attributes).
+# text drawn in a monospaced font, without the text attributes), and the web
+# page on the demo snapshot in headless Chromium (docs/web-page.png) when
+# the build folder holds the page (web/page, built by the web page tests or
+# tools/build_web.sh BUILD_DIR/web/page).
 #
 #   tools/make_screenshots.sh [BUILD_DIR]
 #
@@ -39,8 +42,10 @@ fi
 
 work=$(mktemp -d)
 socket="$work/tmux.sock"
+server=""
 cleanup() {
     if [ -S "$socket" ]; then tmux -S "$socket" kill-server 2>/dev/null || true; fi
+    if [ -n "$server" ]; then kill "$server" 2>/dev/null || true; fi
     rm -rf "$work"
 }
 trap cleanup EXIT INT TERM
@@ -88,3 +93,35 @@ convert -size 696x444 xc:black -font DejaVu-Sans-Mono -pointsize 14 -fill '#c0c0
     -annotate +8+20 "$text" -strip "$root/docs/map-terminal.png"
 echo "docs/map-terminal.txt"
 echo "docs/map-terminal.png"
+
+page="$build/web/page"
+chromium=$(command -v chromium || command -v chromium-browser || true)
+if [ ! -f "$page/index.html" ] || [ -z "$chromium" ] || ! command -v python3 >/dev/null 2>&1; then
+    echo "make_screenshots: no web page in $build/web/page, or no chromium or python3:" \
+        "no picture of the page" >&2
+    exit 0
+fi
+# A file server on a free port of its own: browsers load WebAssembly only
+# over HTTP.
+python3 -c '
+import functools, http.server, socketserver, sys
+handler = functools.partial(http.server.SimpleHTTPRequestHandler, directory=sys.argv[1])
+with socketserver.TCPServer(("127.0.0.1", 0), handler) as httpd:
+    print(httpd.server_address[1], flush=True)
+    httpd.serve_forever()
+' "$page" >"$work/port" 2>/dev/null &
+server=$!
+tries=0
+until [ -s "$work/port" ]; do
+    tries=$((tries + 1))
+    if [ "$tries" -gt 100 ]; then
+        echo "make_screenshots: the file server did not start" >&2
+        exit 1
+    fi
+    sleep 0.1
+done
+"$chromium" --headless --no-sandbox --disable-gpu --hide-scrollbars --window-size=1000,760 \
+    --virtual-time-budget=8000 --screenshot="$work/web-page.png" \
+    "http://127.0.0.1:$(cat "$work/port")/" >/dev/null 2>&1
+convert "$work/web-page.png" -strip "$root/docs/web-page.png"
+echo "docs/web-page.png"
