@@ -348,7 +348,7 @@ TEST(CommandLoop, KeysWithoutACommandAreIgnored) {
     const Session s = start_session(image);
     const std::string script =
         "key RIGHT\n" + dump_as("before.bin") +
-        "key HOME END PGUP PGDN INS DEL F3 F5 F9 x G CTRL+A CTRL+F TAB BACKSPACE\n"
+        "key HOME END PGUP PGDN INS DEL F3 F9 x G CTRL+A CTRL+F TAB BACKSPACE\n"
         "byte 0xE0 200 0 0x99\n" +
         dump_as("after.bin") + "key ESC\n";
     ASSERT_EQ(run_script(s, "mda", script).status, 0);

@@ -12,6 +12,7 @@
 #include "pc/mouse_input.h"
 #include "shell/block_commands.h"
 #include "shell/editor_state.h"
+#include "shell/play_test.h"
 #include "tileedit/tile_editor.h"
 #include "titleedit/title_editor.h"
 
@@ -65,6 +66,11 @@ void reset_editor(const TestAdapter& adapter) {
     level = cell_type = cell_type_count = cursor_row = cursor_col = changed = 0;
     tile_row = tile_column = title_row = title_column = 0;
     reset_block_commands();
+    // F5 starts no real emulator in a test unless the test names one, and
+    // the copies of earlier runs in this process are gone.
+    remove_play_test_files();
+    play_test_emulator = nullptr;
+    ::setenv("MMEDIT_EMULATOR", "true", 1);
 }
 
 int enter_mode_for_test(uint8_t display_mode) {

@@ -56,6 +56,8 @@ EditorRun run_mmedit(const std::string& dir, const std::vector<std::string>& arg
         ::dup2(in, 0);
         ::dup2(out, 1);
         ::dup2(err, 2);
+        // F5 in a test starts no real emulator unless the test names one.
+        ::setenv("MMEDIT_EMULATOR", "true", 0);
         std::vector<char*> argv;
         for (std::string& w : words) argv.push_back(w.data());
         argv.push_back(nullptr);
