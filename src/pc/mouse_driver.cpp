@@ -38,6 +38,11 @@ void hide() {
 
 void status(Registers& regs) {
     MouseDriver& mouse = machine.mouse;
+    // A held button with nothing queued: the program is waiting to see it
+    // let go, which only the host can bring in. It collects what it has
+    // without waiting (a real mouse interrupts the program to report).
+    if (mouse.pending.empty() && mouse.current.buttons != 0 && machine.host)
+        machine.host->await_input(false);
     if (!mouse.pending.empty()) {
         mouse.current = mouse.pending.front();
         mouse.pending.pop_front();

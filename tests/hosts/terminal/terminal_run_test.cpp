@@ -27,6 +27,16 @@ constexpr const char* MODES_FORMAT =
 constexpr const char* RESTORED_MODES = "alt=0 any=0 button=0 standard=0 sgr=0 cursor=1 wrap=1";
 constexpr const char* EDITING_MODES = "alt=1 any=1 button=1 standard=0 sgr=1 cursor=0 wrap=0";
 
+// Polls `done` for up to 20 seconds.
+template <typename Predicate>
+bool wait_until(Predicate done) {
+    for (int waited = 0; waited < 20000; waited += 20) {
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return done();
+}
+
 std::string read_text(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream text;
@@ -218,6 +228,57 @@ TEST_F(TerminalRunTest, ResizedTerminalIsDrawnAgain) {
 
     pane_->send_keys("Escape");
     EXPECT_EQ(wait_for_status(), 0);
+}
+
+// A click that waits for the button's release (a panel arrow, a tile pixel)
+// sees the release, with and without the idle service, also when a key is
+// typed while the button is held; the key then acts after the release.
+TEST_F(TerminalRunTest, ClicksThatWaitForTheReleaseSeeItWithAndWithoutIdle) {
+    ASSERT_TRUE(demo_snapshot().write(path("demo.sna")));
+    for (const char* options : {"--no-idle", ""}) {
+        SCOPED_TRACE(*options ? options : "idle");
+        std::filesystem::remove(path("status.txt"));
+        launch(80, 25, std::string(options) + " demo.sna");
+        ASSERT_TRUE(pane_->wait_for_row(0, DEMO_STATUS)) << pane_->capture();
+        // The panel's lower arrow: text column 71, row 12 (logical 284, 96).
+        pane_->send_bytes(sgr(0, 71, 12) + sgr(0, 71, 12, true));
+        EXPECT_TRUE(pane_->wait_for_row(0, "tile=01")) << pane_->row(0);
+        pane_->send_bytes(sgr(0, 71, 12));
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        pane_->send_bytes("+" + sgr(0, 71, 12, true));
+        EXPECT_TRUE(pane_->wait_for_row(0, "Level  1 row= 0 col= 0 tile=02")) << pane_->row(0);
+
+        // A click on a pixel of the tile editor: grid column 0 is text
+        // columns 32-33, row 0 is text row 8.
+        const std::string map_row_8 = pane_->row(8);
+        pane_->send_keys("C-t");
+        ASSERT_TRUE(wait_until([&] { return pane_->row(8) != map_row_8; })) << pane_->capture();
+        pane_->send_bytes(sgr(0, 32, 8) + sgr(0, 32, 8, true));
+        pane_->send_keys("Escape");
+        EXPECT_TRUE(pane_->wait_for_text("Save changes to tile")) << pane_->capture();
+        pane_->send_keys("n");
+        EXPECT_TRUE(wait_until([&] { return pane_->row(8) == map_row_8; })) << pane_->capture();
+        pane_->send_keys("Escape");  // quits at once: N gave the tile back
+        EXPECT_EQ(wait_for_status(5000), 0) << pane_->capture();
+        pane_.reset();
+    }
+}
+
+// Ctrl+Space and Ctrl+@ send a NUL, which a PC gives as the extended key
+// Ctrl+2 (0, then scan code 3): a key the editor ignores, never Ctrl+C.
+TEST_F(TerminalRunTest, CtrlSpaceIsAKeyNotABreak) {
+    ASSERT_TRUE(demo_snapshot().write(path("demo.sna")));
+    launch(80, 25, "demo.sna");
+    ASSERT_TRUE(pane_->wait_for_row(0, DEMO_STATUS)) << pane_->capture();
+    pane_->send_keys("5 Space");  // an unsaved change
+    ASSERT_TRUE(pane_->wait_for_row(0, "tile=05")) << pane_->row(0);
+    pane_->send_keys("C-Space");
+    pane_->send_bytes(std::string(1, '\0'));
+    pane_->send_keys("Escape");
+    EXPECT_TRUE(pane_->wait_for_text("Quit the editor")) << pane_->capture();
+    pane_->send_keys("y");
+    EXPECT_EQ(wait_for_status(), 0);
+    expect_terminal_restored();
 }
 
 struct SignalCase {

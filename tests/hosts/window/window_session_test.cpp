@@ -543,5 +543,18 @@ TEST_F(WindowSession, TheBreakKeysEndTheEditorWithStatus255) {
     EXPECT_EQ(read_file(window_dir_ + "/demo.sna"), demo_.bytes());
 }
 
+// Ctrl+2 gives the console 0 and scan code 3, a key the editor ignores: the
+// editor goes on, and quitting asks about the unsaved change.
+TEST_F(WindowSession, CtrlTwoIsAKeyNotABreak) {
+    start_window({"--scale=1", "demo.sna"});
+    xdotool({"type", "3"});
+    mouse_to(SCALE_1, 4, 4);
+    xdotool({"click", "1"});
+    xdotool({"key", "ctrl+2"});
+    xdotool({"key", "Escape"});
+    xdotool({"type", "y"});
+    EXPECT_EQ(editor_.wait_exit(), 0);
+}
+
 }  // namespace
 #endif
