@@ -1,9 +1,12 @@
 #include "hosts/headless/script.h"
 
+#include <sys/stat.h>
+
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include "hosts/printable_text.h"
 #include "pc/codepage437.h"
 
 namespace {
@@ -13,15 +16,7 @@ namespace {
 constexpr size_t QUOTED_WORD_MAX = 40;
 
 std::string quoted(std::string_view word) {
-    std::string text = "\"";
-    if (word.size() > QUOTED_WORD_MAX) {
-        text.append(word.substr(0, QUOTED_WORD_MAX));
-        text.append("...");
-    } else {
-        text.append(word);
-    }
-    text.append("\"");
-    return text;
+    return "\"" + printable_text(word, QUOTED_WORD_MAX) + "\"";
 }
 
 bool is_blank(char c) {
@@ -237,21 +232,51 @@ bool parse_script(std::string_view text, Script& script, std::string& error) {
     return true;
 }
 
-bool read_script_file(const std::string& path, std::string& text, std::string& error) {
+bool read_script_file(const std::string& path, std::string& text, std::string& error,
+                      size_t max_bytes) {
     bool from_stdin = path == "-";
+    const std::string name = from_stdin ? std::string("from standard input") : printable_text(path);
     std::FILE* file = from_stdin ? stdin : std::fopen(path.c_str(), "rb");
     if (file == nullptr) {
-        error = "cannot open script " + path + ": " + std::strerror(errno);
+        error = "cannot open script " + name + ": " + std::strerror(errno);
         return false;
     }
     text.clear();
+    char size_text[32];
+    std::snprintf(size_text, sizeof size_text, "%zu MiB", max_bytes >> 20);
+    const std::string too_long =
+        "script " + name + " is longer than " +
+        (max_bytes >= (size_t{1} << 20) ? std::string(size_text)
+                                        : std::to_string(max_bytes) + " bytes");
+    // A regular file says how long it is; anything else is read up to the
+    // limit and refused when it goes on.
+    struct stat info;
+    if (::fstat(::fileno(file), &info) == 0 && S_ISREG(info.st_mode) &&
+        static_cast<uint64_t>(info.st_size) > max_bytes) {
+        if (!from_stdin) std::fclose(file);
+        error = too_long;
+        return false;
+    }
     char block[4096];
     size_t count;
-    while ((count = std::fread(block, 1, sizeof block, file)) > 0) text.append(block, count);
-    bool failed = std::ferror(file) != 0;
+    bool failed = false, over = false;
+    while ((count = std::fread(block, 1, sizeof block, file)) > 0) {
+        if (count > max_bytes - text.size()) {
+            over = true;
+            break;
+        }
+        text.append(block, count);
+    }
+    failed = !over && std::ferror(file) != 0;
     if (!from_stdin) std::fclose(file);
+    if (over) {
+        text.clear();
+        text.shrink_to_fit();
+        error = too_long;
+        return false;
+    }
     if (failed) {
-        error = "cannot read script " + (from_stdin ? std::string("from standard input") : path);
+        error = "cannot read script " + name;
         return false;
     }
     return true;

@@ -57,5 +57,11 @@ inline constexpr uint32_t SCRIPT_COORDINATE_MAX = 65535;
 // "script line 4: bad key name \"F11\"" and leaves `script` partly filled.
 bool parse_script(std::string_view text, Script& script, std::string& error);
 
-// Reads a script file whole; "-" reads standard input.
-bool read_script_file(const std::string& path, std::string& text, std::string& error);
+// No script is longer than this; a longer one (or an endless stream such as
+// /dev/zero) is refused before it can take the memory.
+inline constexpr size_t SCRIPT_SIZE_MAX = size_t{256} << 20;  // 256 MiB
+
+// Reads a script file whole; "-" reads standard input. Fails with `error`
+// set for a script of more than `max_bytes`.
+bool read_script_file(const std::string& path, std::string& text, std::string& error,
+                      size_t max_bytes = SCRIPT_SIZE_MAX);

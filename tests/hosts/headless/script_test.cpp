@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 namespace {
 
 Script parse_ok(const std::string& text) {
@@ -187,4 +189,35 @@ TEST(ScriptParse, LineNumbersCountPastManyLines) {
     std::string error;
     EXPECT_FALSE(parse_script(text, script, error));
     EXPECT_EQ(error.rfind("script line 70001: ", 0), 0u) << error;
+}
+
+// A message shows the script's bytes escaped: no escape sequence reaches
+// the terminal, and a NUL does not cut the message short.
+TEST(ScriptParse, MessagesShowControlBytesEscaped) {
+    Script script;
+    std::string error;
+    EXPECT_FALSE(parse_script(std::string("key \x1b[2J\0F11", 12), script, error));
+    EXPECT_EQ(error, "script line 1: bad key name \"\\x1b[2J\\x00F11\"");
+    EXPECT_FALSE(
+        parse_script("\x9b"
+                     "1m 2 3",
+                     script, error));
+    EXPECT_EQ(error, "script line 1: unknown command \"\\x9b1m\"");
+}
+
+TEST(ScriptFile, ALongerScriptOrAnEndlessStreamIsRefused) {
+    std::string text, error;
+    EXPECT_FALSE(read_script_file("/dev/zero", text, error, 10000));
+    EXPECT_EQ(error, "script /dev/zero is longer than 10000 bytes");
+    EXPECT_TRUE(text.empty());
+
+    const std::string path = testing::TempDir() + "script-size-test.txt";
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fputs("key ESC\n", file);
+    std::fclose(file);
+    EXPECT_TRUE(read_script_file(path, text, error, 8)) << error;
+    EXPECT_EQ(text, "key ESC\n");
+    EXPECT_FALSE(read_script_file(path, text, error, 7));
+    std::remove(path.c_str());
 }
