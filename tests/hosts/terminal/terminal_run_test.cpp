@@ -74,11 +74,13 @@ protected:
     // shell around it notes the terminal's settings before and after, the
     // editor's process id, its standard error and its exit status, then
     // stays, so that the pane can be looked at afterwards.
-    void launch(int columns, int rows, const std::string& args) {
+    // `setup` runs in the shell just before the editor (a ulimit).
+    void launch(int columns, int rows, const std::string& args, const std::string& setup = "") {
         std::ofstream script(dir_ + "/run.sh");
         script << "cd " << shell_quote(dir_) << "\n"
                << "stty -g > stty_before.txt\n"
                << "printf 'marker-before\\n'\n"
+               << setup << "\n"
                << "sh -c 'echo $$ > pid.txt; exec \"$0\" \"$@\"' " << shell_quote(MMEDIT_BINARY)
                << " --host=terminal " << args << " 2> stderr.txt\n"
                << "echo $? > status.tmp\n"
@@ -281,6 +283,28 @@ TEST_F(TerminalRunTest, CtrlSpaceIsAKeyNotABreak) {
     expect_terminal_restored();
 }
 
+// Under a file-size limit smaller than the snapshot the save fails with a
+// message, leaves no temporary file and the snapshot as it was, and the
+// editor goes on: the limit's signal does not end it.
+TEST_F(TerminalRunTest, ASaveOverTheFileSizeLimitFailsAndTheEditorGoesOn) {
+    ASSERT_TRUE(demo_snapshot().write(path("demo.sna")));
+    const std::vector<uint8_t> before = read_file(path("demo.sna"));
+    launch(80, 25, "demo.sna", "ulimit -f 40");  // 40 KiB, less than the 48 KiB image
+    ASSERT_TRUE(pane_->wait_for_row(0, DEMO_STATUS)) << pane_->capture();
+    pane_->send_keys("5 Space F2");
+    EXPECT_TRUE(pane_->wait_for_text("Failed to save snapshot")) << pane_->capture();
+    pane_->send_keys("Space");
+    pane_->send_keys("Escape");
+    EXPECT_TRUE(pane_->wait_for_text("Quit the editor")) << pane_->capture();
+    pane_->send_keys("y");
+    EXPECT_EQ(wait_for_status(), 0) << read_text(path("stderr.txt"));
+    EXPECT_EQ(read_file(path("demo.sna")), before);
+    for (const auto& entry : std::filesystem::directory_iterator(dir_))
+        EXPECT_EQ(entry.path().filename().string().rfind(".mmedit-", 0), std::string::npos)
+            << entry.path();
+    expect_terminal_restored();
+}
+
 struct SignalCase {
     const char* name;
     int signal_number;
@@ -292,6 +316,14 @@ TEST_F(TerminalRunTest, SignalsEndTheEditorAndRestoreTheTerminal) {
         {"terminate", SIGTERM, 128 + SIGTERM},
         {"hang-up", SIGHUP, 128 + SIGHUP},
         {"crash", SIGSEGV, 0},
+        {"cpu limit", SIGXCPU, 128 + SIGXCPU},
+        {"user 1", SIGUSR1, 128 + SIGUSR1},
+        {"user 2", SIGUSR2, 128 + SIGUSR2},
+        {"alarm", SIGALRM, 128 + SIGALRM},
+        {"broken pipe", SIGPIPE, 128 + SIGPIPE},
+        {"virtual timer", SIGVTALRM, 128 + SIGVTALRM},
+        {"profiling timer", SIGPROF, 128 + SIGPROF},
+        {"real-time", SIGRTMIN + 3, 0},
     };
     ASSERT_TRUE(demo_snapshot().write(path("demo.sna")));
     for (const SignalCase& c : cases) {
