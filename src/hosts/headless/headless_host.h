@@ -23,6 +23,8 @@ class HeadlessHost : public Host {
 public:
     HeadlessHost(AdapterKind adapter, bool mouse, bool idle, Script script)
         : adapter_(adapter), mouse_(mouse), idle_(idle), runner_(std::move(script), mouse) {}
+    HeadlessHost(AdapterKind adapter, bool mouse, bool idle, ScriptReader script)
+        : adapter_(adapter), mouse_(mouse), idle_(idle), runner_(std::move(script), mouse) {}
 
     bool accepts_mode(uint8_t bios_mode) const override;
     uint8_t power_on_mode() const override;

@@ -23,11 +23,12 @@ bool is_blank(char c) {
     return c == ' ' || c == '\t';
 }
 
-// The words of a line up to a comment word.
+// The words of a line up to a comment word; at most one more than
+// SCRIPT_WORDS_MAX, so that a line of any length takes bounded memory.
 std::vector<std::string_view> split_words(std::string_view line) {
     std::vector<std::string_view> words;
     size_t at = 0;
-    while (at < line.size()) {
+    while (at < line.size() && words.size() <= SCRIPT_WORDS_MAX) {
         while (at < line.size() && is_blank(line[at])) ++at;
         if (at >= line.size() || line[at] == '#') break;
         size_t end = at;
@@ -176,6 +177,8 @@ bool parse_line(std::string_view line, uint32_t number, Script& script, std::str
     if (words.empty()) return true;  // blank or comment
 
     LineParser parser(number, error);
+    if (words.size() > SCRIPT_WORDS_MAX)
+        return parser.fail("more than " + std::to_string(SCRIPT_WORDS_MAX) + " words");
     std::string_view verb = words[0];
     std::vector<std::string_view> args(words.begin() + 1, words.end());
     ScriptCommand command;
@@ -217,18 +220,44 @@ bool parse_line(std::string_view line, uint32_t number, Script& script, std::str
 
 }  // namespace
 
-bool parse_script(std::string_view text, Script& script, std::string& error) {
-    uint32_t number = 0;
-    size_t at = 0;
-    while (at < text.size()) {
+bool next_script_command(std::string_view text, size_t& at, uint32_t& number, Script& out,
+                         std::string& error) {
+    const size_t had = out.size();
+    while (at < text.size() && out.size() == had) {
         size_t end = text.find('\n', at);
         if (end == std::string_view::npos) end = text.size();
         std::string_view line = text.substr(at, end - at);
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         ++number;
-        if (!parse_line(line, number, script, error)) return false;
         at = end + 1;
+        if (!parse_line(line, number, out, error)) return false;
     }
+    return true;
+}
+
+bool parse_script(std::string_view text, Script& script, std::string& error) {
+    uint32_t number = 0;
+    size_t at = 0;
+    while (at < text.size())
+        if (!next_script_command(text, at, number, script, error)) return false;
+    return true;
+}
+
+bool check_script(std::string_view text, std::string& error) {
+    uint32_t number = 0;
+    size_t at = 0;
+    Script one;
+    while (at < text.size()) {
+        one.clear();
+        if (!next_script_command(text, at, number, one, error)) return false;
+    }
+    return true;
+}
+
+bool ScriptReader::next(ScriptCommand& command, std::string& error) {
+    Script one;
+    if (!next_script_command(text_, at_, number_, one, error) || one.empty()) return false;
+    command = std::move(one.front());
     return true;
 }
 

@@ -221,3 +221,41 @@ TEST(ScriptFile, ALongerScriptOrAnEndlessStreamIsRefused) {
     EXPECT_FALSE(read_script_file(path, text, error, 7));
     std::remove(path.c_str());
 }
+
+// However long a line, it is split into at most SCRIPT_WORDS_MAX words.
+TEST(ScriptParse, ALineOfTooManyWordsIsRefused) {
+    Script script;
+    std::string error;
+    std::string line = "byte";
+    for (size_t i = 0; i < SCRIPT_WORDS_MAX - 1; ++i) line += " 1";
+    ASSERT_TRUE(parse_script(line, script, error)) << error;  // the verb and 65,535 numbers
+    EXPECT_FALSE(parse_script(line + " 1", script, error));
+    EXPECT_EQ(error, "script line 1: more than 65536 words");
+}
+
+// Read one command at a time, a script gives what the whole parse gives,
+// and stops at the same mistake.
+TEST(ScriptReader, GivesTheCommandsOfTheWholeParseOneAtATime) {
+    const std::string text = "# start\nkey a b\n\ntype x y\r\nclick 1 2\n  \ndrag 1 2 3 4\nbyte 7";
+    const Script whole = parse_ok(text);
+    ScriptReader reader(text);
+    ScriptCommand command;
+    std::string error;
+    for (const ScriptCommand& expected : whole) {
+        ASSERT_TRUE(reader.next(command, error)) << error;
+        EXPECT_EQ(command.op, expected.op);
+        EXPECT_EQ(command.line, expected.line);
+        EXPECT_EQ(command.bytes, expected.bytes);
+        EXPECT_EQ(command.points, expected.points);
+        EXPECT_EQ(command.keys.size(), expected.keys.size());
+    }
+    EXPECT_FALSE(reader.next(command, error));
+    EXPECT_TRUE(error.empty());
+    EXPECT_TRUE(check_script(text, error));
+
+    ScriptReader bad("key a\nkey F11\n");
+    EXPECT_TRUE(bad.next(command, error));
+    EXPECT_FALSE(bad.next(command, error));
+    EXPECT_EQ(error, "script line 2: bad key name \"F11\"");
+    EXPECT_FALSE(check_script("key a\nkey F11\n", error));
+}
