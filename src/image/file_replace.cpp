@@ -185,6 +185,18 @@ bool keep_identity(const FileSystemCalls& calls, int fd, const struct stat& old_
                             attribute.value.size()) != 0)
             return false;
     }
+    // What the new file got that the old one did not have (an ACL inherited
+    // from the directory's default) goes again.
+    char names[4096];
+    const ssize_t size = ::flistxattr(fd, names, sizeof names);
+    if (size < 0) return errno == ENOTSUP;
+    for (size_t at = 0; at < static_cast<size_t>(size);) {
+        const std::string name(names + at);
+        at += name.size() + 1;
+        bool kept = false;
+        for (const Attribute& attribute : attributes) kept = kept || attribute.name == name;
+        if (!kept && ::fremovexattr(fd, name.c_str()) != 0) return false;
+    }
     return true;
 }
 

@@ -151,6 +151,18 @@ TEST_F(FileReplace, ExtendedAttributesAndTheAclAreKept) {
     expect_nothing_left();
 }
 
+// A new file inherits the directory's default ACL; the saved file has only
+// what the old one had.
+TEST_F(FileReplace, ADirectorysDefaultAclIsNotAddedToTheFile) {
+    const std::vector<char> acl = access_acl(NOBODY);
+    if (::setxattr(dir.c_str(), "system.posix_acl_default", acl.data(), acl.size(), 0) != 0)
+        GTEST_SKIP() << "no ACLs here: " << std::strerror(errno);
+    ASSERT_EQ(replace(path, new_bytes), 1);
+    EXPECT_EQ(read_file(path), new_bytes);
+    EXPECT_TRUE(attribute(path, "system.posix_acl_access").empty());
+    expect_nothing_left();
+}
+
 int refusing_fchown(int, uid_t, gid_t) {
     errno = EPERM;
     return -1;
