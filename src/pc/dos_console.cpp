@@ -7,6 +7,8 @@
 #include "pc/host.h"
 #include "pc/interrupts.h"
 #include "pc/machine.h"
+#include "pc/outside_end.h"
+#include "pc/unhandled_calls.h"
 
 namespace {
 
@@ -35,6 +37,7 @@ void read_no_echo(Registers& regs) {
         if (!machine.console.empty()) break;
         if (!machine.host) std::exit(BREAK_EXIT_STATUS);  // nothing can ever arrive
         machine.host->await_input(true);
+        end_if_ended_from_outside();
     }
     const uint8_t byte = machine.console.front();
     machine.console.pop_front();
@@ -46,6 +49,7 @@ void input_status(Registers& regs) {
     if (machine.console.empty() && !machine.break_pending && machine.mouse.pending.empty() &&
         machine.host)
         machine.host->await_input(false);
+    end_if_ended_from_outside();
     end_on_break();
     regs.ax.set_l(machine.console.empty() ? 0x00 : 0xFF);
 }
@@ -61,6 +65,7 @@ void dos_service(Registers& regs) {
         input_status(regs);
         break;
     default:
+        record_unhandled_call(INT_DOS, regs.ax.h());
         break;
     }
 }

@@ -6,6 +6,8 @@
 #include "pc/host.h"
 #include "pc/interrupts.h"
 #include "pc/machine.h"
+#include "pc/outside_end.h"
+#include "pc/unhandled_calls.h"
 
 namespace {
 
@@ -41,8 +43,10 @@ void status(Registers& regs) {
     // A held button with nothing queued: the program is waiting to see it
     // let go, which only the host can bring in. It collects what it has
     // without waiting (a real mouse interrupts the program to report).
-    if (mouse.pending.empty() && mouse.current.buttons != 0 && machine.host)
+    if (mouse.pending.empty() && mouse.current.buttons != 0 && machine.host) {
         machine.host->await_input(false);
+        end_if_ended_from_outside();
+    }
     if (!mouse.pending.empty()) {
         mouse.current = mouse.pending.front();
         mouse.pending.pop_front();
@@ -72,6 +76,7 @@ void mouse_driver_service(Registers& regs) {
         status(regs);
         break;
     default:
+        record_unhandled_call(INT_MOUSE, regs.ax.x);
         break;
     }
 }

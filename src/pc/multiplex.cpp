@@ -3,19 +3,26 @@
 #include "pc/host.h"
 #include "pc/interrupts.h"
 #include "pc/machine.h"
+#include "pc/outside_end.h"
+#include "pc/unhandled_calls.h"
 
 namespace {
 constexpr uint16_t FN_RELEASE_TIME_SLICE = 0x1680;
 }
 
 void multiplex_service(Registers& regs) {
-    if (regs.ax.x != FN_RELEASE_TIME_SLICE) return;
+    if (regs.ax.x != FN_RELEASE_TIME_SLICE) {
+        record_unhandled_call(INT_MULTIPLEX, regs.ax.x);
+        return;
+    }
     // The host sleeps until input arrives when nothing is pending, and also
     // while a button is held and the driver has nothing queued: keys typed
     // meanwhile do not end a wait for the pointer's release.
     const bool awaiting_release =
         machine.mouse.current.buttons != 0 && machine.mouse.pending.empty();
-    if (machine.host && machine.host->provides_idle() && (!input_pending() || awaiting_release))
+    if (machine.host && machine.host->provides_idle() && (!input_pending() || awaiting_release)) {
         machine.host->await_input(true);
+        end_if_ended_from_outside();
+    }
     regs.ax.set_l(0x00);  // call supported
 }

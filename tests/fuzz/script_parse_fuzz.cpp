@@ -72,6 +72,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         case ScriptOp::TEXT:
             check(!command.file.empty(), "file command without a file");
             break;
+        case ScriptOp::SIGNAL:
+            check(command.signal_number > 0, "signal without a signal");
+            break;
         }
     }
     // The escaping itself: printable, and never longer than four times the bytes.

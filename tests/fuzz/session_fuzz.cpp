@@ -49,26 +49,12 @@ struct Event {
 // the session: ESC and Y, over and over, until the editor has quit.
 class SessionHost : public Host {
 public:
-    bool vga = true, cga = true, mda = true, mouse = true, idle = true;
+    bool mouse = true, idle = true;
     std::deque<Event> events;
     int epilogue = 0;
 
-    bool accepts_mode(uint8_t mode) const override {
-        switch (mode) {
-        case BIOS_MODE_VGA_256:
-            return vga;
-        case BIOS_MODE_CGA_320:
-        case BIOS_MODE_TEXT_COLOUR:
-            return vga || cga;
-        case BIOS_MODE_MDA_TEXT:
-            return vga || mda;
-        default:
-            return false;
-        }
-    }
-    uint8_t power_on_mode() const override {
-        return vga || cga ? BIOS_MODE_TEXT_COLOUR : BIOS_MODE_MDA_TEXT;
-    }
+    AdapterKind adapter = AdapterKind::VGA;
+    AdapterKind adapter_kind() const override { return adapter; }
     bool provides_mouse() const override { return mouse; }
     bool provides_idle() const override { return idle; }
     void await_input(bool block) override {
@@ -190,17 +176,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!write_file(file, image)) return 0;
 
     reset_editor();
-    host.vga = setup & 1;
-    host.cga = setup & 2;
-    host.mda = setup & 4 || !(setup & 3);
-    host.mouse = setup & 8;
-    host.idle = setup & 16;
+    // VGA, CGA, MDA, or a terminal's text screen.
+    constexpr AdapterKind ADAPTERS[] = {AdapterKind::VGA, AdapterKind::CGA, AdapterKind::MDA,
+                                        AdapterKind::TEXT_TERMINAL};
+    host.adapter = ADAPTERS[setup & 3];
+    host.mouse = setup & 4;
+    host.idle = setup & 8;
     host.events.clear();
     host.epilogue = 0;
     power_on(&host);
     snapshot_path = file.c_str();
     check(load_snapshot() != 0, "the session's file does not load");
-    const uint8_t wanted = static_cast<uint8_t>((setup >> 5) % 3);
+    const uint8_t wanted = static_cast<uint8_t>((setup >> 4) % 3);
     if (!enter_mode_for_test(wanted) && !enter_mode_for_test(MODE_VGA) &&
         !enter_mode_for_test(MODE_CGA) && !enter_mode_for_test(MODE_MDA)) {
         power_on(nullptr);

@@ -21,8 +21,7 @@ public:
     std::deque<PointerSample> arrivals;
     std::vector<bool> asked;  // the `block` of each request
 
-    bool accepts_mode(uint8_t mode) const override { return mode == BIOS_MODE_VGA_256; }
-    uint8_t power_on_mode() const override { return BIOS_MODE_TEXT_COLOUR; }
+    AdapterKind adapter_kind() const override { return AdapterKind::VGA; }
     bool provides_mouse() const override { return true; }
     bool provides_idle() const override { return idle; }
     void await_input(bool block) override {

@@ -2,8 +2,9 @@
 // the alternate screen, the cursor hidden, line wrapping off and mouse
 // reporting on while the editor shows its screen; the settings found at the
 // start put back on every way out: a return from main or std::exit (an exit
-// handler), every signal whose default action ends the process (SIGTERM,
-// SIGHUP, SIGINT, SIGQUIT, SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU,
+// handler, which also serves SIGTERM and SIGHUP: they end the editor through
+// the PC and its normal exit), every other signal whose default action ends
+// the process (SIGINT, SIGQUIT, SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU,
 // SIGVTALRM, SIGPROF, the real-time signals and the rest) and the crash
 // signals (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT), which are then raised
 // again with the action they had before. SIGXFSZ is ignored by the program,
