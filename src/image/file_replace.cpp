@@ -6,8 +6,15 @@
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
-#include <sys/xattr.h>
 #include <unistd.h>
+
+// The browser's file system (Emscripten) keeps no extended attributes.
+#if defined(__EMSCRIPTEN__)
+#define MMEDIT_HAVE_XATTR 0
+#else
+#define MMEDIT_HAVE_XATTR 1
+#include <sys/xattr.h>
+#endif
 
 #include <cerrno>
 #include <climits>
@@ -20,15 +27,23 @@ namespace {
 
 // Extended attributes beyond these sizes are not copied (no file system
 // keeps larger ones); such a file is rewritten in place instead.
+#if MMEDIT_HAVE_XATTR
 constexpr ssize_t XATTR_LIST_MAX_BYTES = 64 * 1024;
 constexpr ssize_t XATTR_VALUE_MAX_BYTES = 64 * 1024;
+#endif
 constexpr int RECOVERY_NAME_TRIES = 100;
 
 long posix_write(int fd, const void* data, size_t size) {
     return ::write(fd, data, size);
 }
 int posix_fsetxattr(int fd, const char* name, const void* value, size_t size) {
+#if MMEDIT_HAVE_XATTR
     return ::fsetxattr(fd, name, value, size, 0);
+#else
+    (void)fd, (void)name, (void)value, (void)size;
+    errno = ENOTSUP;
+    return -1;
+#endif
 }
 int posix_open(const char* path, int flags, mode_t mode) {
     return ::open(path, flags | O_CLOEXEC, mode);
@@ -75,6 +90,10 @@ struct Attribute {
 };
 
 bool read_attributes(const std::string& path, std::vector<Attribute>& attributes) {
+#if !MMEDIT_HAVE_XATTR
+    (void)path, (void)attributes;
+    return true;
+#else
     const ssize_t list_size = ::listxattr(path.c_str(), nullptr, 0);
     if (list_size < 0) return errno == ENOTSUP;  // a file system without them: nothing to keep
     if (list_size == 0) return true;
@@ -95,6 +114,7 @@ bool read_attributes(const std::string& path, std::vector<Attribute>& attributes
         attributes.push_back(std::move(attribute));
     }
     return true;
+#endif
 }
 
 std::string home_folder() {
@@ -185,6 +205,7 @@ bool keep_identity(const FileSystemCalls& calls, int fd, const struct stat& old_
                             attribute.value.size()) != 0)
             return false;
     }
+#if MMEDIT_HAVE_XATTR
     // What the new file got that the old one did not have (an ACL inherited
     // from the directory's default) goes again.
     char names[4096];
@@ -197,6 +218,7 @@ bool keep_identity(const FileSystemCalls& calls, int fd, const struct stat& old_
         for (const Attribute& attribute : attributes) kept = kept || attribute.name == name;
         if (!kept && ::fremovexattr(fd, name.c_str()) != 0) return false;
     }
+#endif
     return true;
 }
 
