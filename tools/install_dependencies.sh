@@ -9,6 +9,8 @@ if [ "${1:-}" = "--test" ]; then
   # The package and install checks, and the emulator that F5 starts.
   packages+=(lintian desktop-file-utils appstream bash-completion man-db dpkg-dev file binutils
     fuse-emulator-sdl opense-basic)
+  # The fuzzers: clang-14 with libFuzzer.
+  packages+=(clang-14 libclang-rt-14-dev libfuzzer-14-dev)
   # The web page's tests: Emscripten builds it, Chromium runs it, Node.js
   # drives it. A Node.js from elsewhere brings its own npm, which Debian's
   # npm package would conflict with.
