@@ -3,9 +3,9 @@
 # machine, only when something is missing. Uses sudo when not root.
 set -euo pipefail
 
-packages=(cmake g++ make pkg-config libsdl2-dev libpng-dev libgtest-dev libbenchmark-dev)
+packages=(cmake g++ make pkg-config libsdl2-dev libpng-dev zlib1g-dev libgtest-dev libbenchmark-dev)
 if [ "${1:-}" = "--test" ]; then
-  packages+=(z80dasm xvfb xdotool imagemagick x11-utils tmux openbox)
+  packages+=(z80dasm xvfb xdotool imagemagick x11-utils tmux openbox fuse-emulator-utils)
 fi
 
 missing=()

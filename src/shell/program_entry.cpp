@@ -80,6 +80,7 @@ int mmedit_main(int argc, char** argv) {
     scan_command_line(argc, argv);
     if (!load_snapshot()) {
         std::fprintf(stderr, "Could not load %s\n", snapshot_path);
+        if (*snapshot_load_error()) std::fprintf(stderr, "%s\n", snapshot_load_error());
         return 1;
     }
     saved_video_mode = get_video_mode();
