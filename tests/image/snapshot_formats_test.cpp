@@ -98,6 +98,12 @@ std::vector<Sample> samples() {
          false},
         {"szx 48K zlib", "game.szx", szx_from_sna(s48, true), ".szx", {5, 2, 0}, false},
         {"szx 48K raw", "game.szx", szx_from_sna(s48, false), ".szx", {5, 2, 0}, true},
+        {"szx with a chunk of no known kind",
+         "game.szx",
+         szx_from_sna(s48, false, {'X', 'T', 'R', 'A', 3, 0, 0, 0, 1, 2, 3}),
+         ".szx",
+         {5, 2, 0},
+         true},
         {"szx 128K zlib", "game.szx", szx_from_sna(s128, true), ".szx", {5, 2, 3}, false},
         {"szx 128K raw", "game.szx", szx_from_sna(s128, false), ".szx", {5, 2, 3}, true},
     };
