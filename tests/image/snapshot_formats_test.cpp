@@ -90,6 +90,9 @@ std::vector<Sample> samples() {
         {"z80 v1 coded", "game.z80", z80_from_sna(s48, 1, true), ".z80", {5, 2, 0}, false},
         {"z80 v2 48K", "game.z80", z80_from_sna(s48, 2, true), ".z80", {5, 2, 0}, false},
         {"z80 v2 128K", "game.z80", z80_from_sna(s128, 2, true), ".z80", {5, 2, 3}, false},
+        {"z80 v3 48K raw", "game.z80", z80_from_sna(s48, 3, false), ".z80", {5, 2, 0}, true},
+        {"z80 v3 128K raw", "game.z80", z80_from_sna(s128, 3, false), ".z80", {5, 2, 3}, true},
+        {"z80 v3 128K coded", "game.z80", z80_from_sna(s128, 3, true), ".z80", {5, 2, 3}, false},
         {"z80 v2 128K, bank 5 at 0xC000",
          "game.z80",
          z80_from_sna(sna_128k(5), 2, true),
@@ -175,9 +178,10 @@ TEST_F(SnapshotFormats, EditsSaveInTheFilesFormatAndRevertRereadsIt) {
             EXPECT_EQ(differing, expected);
         }
         // A version 1 file stays version 1: its program counter stays put.
-        if (std::string(sample.extension) == ".z80")
+        if (std::string(sample.extension) == ".z80") {
             EXPECT_EQ(Bytes(saved.begin(), saved.begin() + 30),
                       Bytes(sample.bytes.begin(), sample.bytes.begin() + 30));
+        }
 
         reset_editor();
         snapshot_path = path.c_str();

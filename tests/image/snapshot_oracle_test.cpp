@@ -140,7 +140,9 @@ TEST_P(SnapshotOracleEdits, ReachTheSameRamAsOnTheSnaAndNothingElseMoves) {
             fs::copy_file(base, dir + "/edited.sna", fs::copy_options::overwrite_existing);
             edit("edited.sna", edit_case.keys);
             const Dump edited_sna = dump(dir + "/edited.sna");
-            if (edit_case.always_changes) EXPECT_NE(edited_sna.pages, original_sna.pages);
+            if (edit_case.always_changes) {
+                EXPECT_NE(edited_sna.pages, original_sna.pages);
+            }
             for (const Form& form : FORMS) {
                 SCOPED_TRACE(sna.filename().string() + " as " + form.name + ", " + edit_case.name);
                 const std::string name = std::string("game") + form.extension;
@@ -162,9 +164,9 @@ INSTANTIATE_TEST_SUITE_P(RealSnapshots, SnapshotOracleEdits, ::testing::ValuesIn
                              return info.param.stem().string();
                          });
 
-// The version 1 and 2 files of our own builder read in snapdump as the
+// The version 1, 2 and 3 files of our own builder read in snapdump as the
 // same machine as the .z80 snapconv makes of the .sna.
-TEST_F(SnapshotOracle, BuiltVersion1And2FilesAreTheSameMachine) {
+TEST_F(SnapshotOracle, BuiltZ80FilesAreTheSameMachine) {
     for (const fs::path& sna : real_snas()) {
         const auto bytes = read_file(sna.string());
         const bool k128 = bytes.size() > 49179;
@@ -175,7 +177,8 @@ TEST_F(SnapshotOracle, BuiltVersion1And2FilesAreTheSameMachine) {
             int version;
             bool compressed;
         };
-        for (const Variant v : {Variant{1, true}, Variant{1, false}, Variant{2, true}}) {
+        for (const Variant v : {Variant{1, true}, Variant{1, false}, Variant{2, true},
+                                Variant{3, true}, Variant{3, false}}) {
             if (k128 && v.version == 1) continue;
             SCOPED_TRACE(sna.filename().string() + " version " + std::to_string(v.version) +
                          (v.compressed ? " coded" : " raw"));
