@@ -93,14 +93,14 @@ const Edit EDITS[] = {
 struct Form {
     const char* name;
     const char* extension;
-    bool raw;  // snapconv -n
+    bool raw;           // snapconv -n
+    int built_version;  // 0: made by snapconv; 1 or 2: a .z80 of our own builder
 };
 
 const Form FORMS[] = {
-    {"z80", ".z80", false},
-    {"z80 raw", ".z80", true},
-    {"szx", ".szx", false},
-    {"szx raw", ".szx", true},
+    {"z80", ".z80", false, 0},    {"z80 raw", ".z80", true, 0}, {"szx", ".szx", false, 0},
+    {"szx raw", ".szx", true, 0}, {"z80 v1", ".z80", false, 1}, {"z80 v1 raw", ".z80", true, 1},
+    {"z80 v2", ".z80", false, 2},
 };
 
 class SnapshotOracle : public ::testing::Test {
@@ -146,7 +146,14 @@ TEST_P(SnapshotOracleEdits, ReachTheSameRamAsOnTheSnaAndNothingElseMoves) {
             for (const Form& form : FORMS) {
                 SCOPED_TRACE(sna.filename().string() + " as " + form.name + ", " + edit_case.name);
                 const std::string name = std::string("game") + form.extension;
-                ASSERT_TRUE(convert(base, dir + "/" + name, form.raw));
+                if (form.built_version == 0) {
+                    ASSERT_TRUE(convert(base, dir + "/" + name, form.raw));
+                } else {
+                    const auto bytes = read_file(base);
+                    if (form.built_version == 1 && bytes.size() > 49179) continue;  // 48K only
+                    ASSERT_TRUE(write_file(dir + "/" + name,
+                                           z80_from_sna(bytes, form.built_version, !form.raw)));
+                }
                 const Dump before = dump(dir + "/" + name);
                 ASSERT_TRUE(before.read);
                 edit(name, edit_case.keys);
