@@ -1,5 +1,11 @@
-# The snapshot containers inflate and deflate .szx memory with zlib.
-find_package(ZLIB REQUIRED)
-target_link_libraries(mmedit_core PUBLIC ZLIB::ZLIB)
-# The fixture builder writes .szx files of its own.
-target_link_libraries(mmedit_fixtures PUBLIC ZLIB::ZLIB)
+# The snapshot containers inflate and deflate .szx memory with zlib; the
+# fixture builder writes .szx files of its own. Emscripten brings its own
+# zlib port.
+if(EMSCRIPTEN)
+  target_compile_options(mmedit_core PUBLIC -sUSE_ZLIB=1)
+  target_link_options(mmedit_core PUBLIC -sUSE_ZLIB=1)
+else()
+  find_package(ZLIB REQUIRED)
+  target_link_libraries(mmedit_core PUBLIC ZLIB::ZLIB)
+  target_link_libraries(mmedit_fixtures PUBLIC ZLIB::ZLIB)
+endif()
