@@ -28,7 +28,7 @@ bool parse_scale(std::string_view text, int& scale) {
 }  // namespace
 
 const char* host_usage() {
-    return "usage: mmedit [HOST OPTIONS] [-v | -c | -m] [FILE.SNA]\n"
+    return "usage: mmedit [HOST OPTIONS] [-v | -c | -m] [FILE.sna | FILE.z80 | FILE.szx]\n"
            "\n"
            "Hosts (without --host: a window when a display can be opened, else the\n"
            "terminal when standard input and output are terminals):\n"
