@@ -126,7 +126,9 @@ int load_snapshot() {
     return 1;
 }
 
-int save_snapshot() { return save_snapshot_to(snapshot_path); }
+int save_snapshot() {
+    return save_snapshot_to(snapshot_path);
+}
 
 int save_snapshot_to(const char* path) {
     const std::vector<uint8_t> file = encode_snapshot();
@@ -137,7 +139,9 @@ std::vector<uint8_t> encode_snapshot() {
     return encode_snapshot_file(current_snapshot(), memory_banks);
 }
 
-const char* snapshot_load_error() { return load_error.c_str(); }
+const char* snapshot_load_error() {
+    return load_error.c_str();
+}
 
 const char* snapshot_extension() {
     switch (current_snapshot().format) {

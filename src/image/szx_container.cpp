@@ -47,7 +47,8 @@ void put_u32(std::vector<uint8_t>& out, size_t at, uint32_t value) {
 // A chunk id for a message: printable characters as they are, others as '?'.
 std::string chunk_name(const uint8_t* id) {
     std::string name;
-    for (int i = 0; i < 4; ++i) name += id[i] >= 0x20 && id[i] < 0x7F ? static_cast<char>(id[i]) : '?';
+    for (int i = 0; i < 4; ++i)
+        name += id[i] >= 0x20 && id[i] < 0x7F ? static_cast<char>(id[i]) : '?';
     while (!name.empty() && name.back() == '?' && id[name.size() - 1] == 0) name.pop_back();
     return name;
 }

@@ -22,8 +22,8 @@ Machine machine_of(uint8_t hardware, bool version2) {
         if (hardware <= 6) return Machine::K128;
     }
     switch (hardware) {
-    case 7:  // +3
-    case 8:  // +3, as some writers call it
+    case 7:   // +3
+    case 8:   // +3, as some writers call it
     case 13:  // +2A
         return Machine::PLUS3;
     case 9:   // Pentagon 128
