@@ -22,7 +22,7 @@ bool has_extension(const char* path, const char* extension) {
 // A version 2 or 3 header: program counter 0 and a known further length.
 bool z80_later_version_shape(const std::vector<uint8_t>& file) {
     if (file.size() < 32 || file[6] != 0 || file[7] != 0) return false;
-    const unsigned extra = file[30] | (file[31] << 8);
+    const unsigned extra = static_cast<unsigned>(file[30] | (file[31] << 8));
     return extra == 23 || extra == 54 || extra == 55;
 }
 

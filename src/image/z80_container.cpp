@@ -103,7 +103,7 @@ bool decode_version2(std::vector<uint8_t>& file, DecodedSnapshot& out, std::stri
         why = "the .z80 header is cut short";
         return false;
     }
-    const size_t extra = file[30] | (file[31] << 8);
+    const size_t extra = static_cast<size_t>(file[30] | (file[31] << 8));
     if (extra != 23 && extra != 54 && extra != 55) {
         why = format_reason("the .z80 header has an unknown length (%u bytes)",
                             static_cast<unsigned>(extra));
