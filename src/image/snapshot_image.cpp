@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "image/edit_history.h"
 #include "image/file_replace.h"
 #include "image/snapshot_detect.h"
 #include "image/snapshot_layout.h"
@@ -87,6 +88,7 @@ uint8_t peek_byte(uint16_t address) {
 void poke_byte(uint16_t address, uint8_t value) {
     uint8_t* page = view_pages[address >> 14];
     if (!page) return;
+    note_image_write(address, value);
     page[address & 0x3FFF] = value;
 }
 
