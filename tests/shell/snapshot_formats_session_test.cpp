@@ -1,5 +1,5 @@
 // The editor on the demo game in every format, through the real binary: the
-// same first screen, the same edit, and revert giving back the file.
+// same first screen, the same edit, and revert and undo giving back the file.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -50,6 +50,13 @@ TEST(SnapshotFormatsSession, EveryFormatEditsAndRevertsAlike) {
         EXPECT_EQ(first, first_screen);
         EXPECT_EQ(edited, edited_screen);
         EXPECT_EQ(reverted, reverted_screen);
+        EXPECT_EQ(read_file(path), form.bytes);
+
+        // An edit undone leaves the banks as loaded: the save gives back
+        // the file byte for byte, coded blocks and all.
+        const EditorRun undone =
+            run_editor(dir, {form.name}, "key RIGHT DOWN 4 SPACE CTRL+U\nkey F2 ENTER ESC\n");
+        ASSERT_EQ(undone.status, 0) << undone.err;
         EXPECT_EQ(read_file(path), form.bytes);
     }
     std::filesystem::remove_all(dir);
