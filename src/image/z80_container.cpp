@@ -132,7 +132,6 @@ bool decode_version2(std::vector<uint8_t>& file, DecodedSnapshot& out, std::stri
     const uint8_t paged = file[35] & 7;
     out.view_banks = machine == Machine::K48 ? std::array<uint8_t, 3>{5, 2, 0}
                                              : std::array<uint8_t, 3>{5, 2, paged};
-    const int banks_needed = machine == Machine::K48 ? 3 : 8;
     bool seen[BANK_COUNT] = {};
     out.blocks.clear();
     MemoryBank scratch;
@@ -191,15 +190,16 @@ bool decode_version2(std::vector<uint8_t>& file, DecodedSnapshot& out, std::stri
         }
         position = data_start + length;
     }
-    int found = 0;
-    for (int bank = 0; bank < BANK_COUNT; ++bank) found += seen[bank] ? 1 : 0;
-    if (found < banks_needed) {
-        for (uint8_t page = 0; page < 20; ++page) {
-            const int bank = bank_of_page(machine, page);
-            if (bank >= 0 && !seen[bank]) {
-                why = format_reason("the memory block of page %u is missing", page);
-                return false;
-            }
+    // Every RAM page of the machine must be there, in the view or not.
+    static constexpr uint8_t PAGES_48K[] = {8, 4, 5};
+    static constexpr uint8_t PAGES_128K[] = {3, 4, 5, 6, 7, 8, 9, 10};
+    const uint8_t* pages = machine == Machine::K48 ? PAGES_48K : PAGES_128K;
+    const size_t page_count = machine == Machine::K48 ? 3 : 8;
+    for (size_t i = 0; i < page_count; ++i) {
+        const int bank = bank_of_page(machine, pages[i]);
+        if (!seen[bank]) {
+            why = format_reason("the memory block of page %u is missing", pages[i]);
+            return false;
         }
     }
     return true;
