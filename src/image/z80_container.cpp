@@ -40,7 +40,7 @@ std::string format_reason(const char* format, unsigned a, unsigned b = 0) {
     return text;
 }
 
-bool decode_version1(std::vector<uint8_t>& file, DecodedSnapshot& out, std::string& why) {
+bool decode_version_1(std::vector<uint8_t>& file, DecodedSnapshot& out, std::string& why) {
     const uint8_t flags = file[12] == 0xFF ? 1 : file[12];
     const uint8_t* data = file.data() + V1_HEADER_SIZE;
     const size_t available = file.size() - V1_HEADER_SIZE;
@@ -98,7 +98,7 @@ int bank_of_page(Machine machine, uint8_t page) {
     return page >= 3 && page <= 10 ? page - 3 : -1;
 }
 
-bool decode_version2(std::vector<uint8_t>& file, DecodedSnapshot& out, std::string& why) {
+bool decode_later_version(std::vector<uint8_t>& file, DecodedSnapshot& out, std::string& why) {
     if (file.size() < 32) {
         why = "the .z80 header is cut short";
         return false;
@@ -242,7 +242,7 @@ bool decode_z80(std::vector<uint8_t> file, DecodedSnapshot& out, std::string& wh
         return false;
     }
     const bool version1 = file[6] != 0 || file[7] != 0;
-    const bool ok = version1 ? decode_version1(file, out, why) : decode_version2(file, out, why);
+    const bool ok = version1 ? decode_version_1(file, out, why) : decode_later_version(file, out, why);
     if (!ok) return false;
     out.format = SnapshotFormat::Z80;
     out.file = std::move(file);
