@@ -26,10 +26,10 @@ bool z80_later_version_shape(const std::vector<uint8_t>& file) {
     return extra == 23 || extra == 54 || extra == 55;
 }
 
-// A compressed version 1 file, too short for a .sna: the compression bit,
-// a program counter, and the end marker 00 ED ED 00 closing the file.
+// A compressed version 1 file: the compression bit, a program counter, and
+// the end marker 00 ED ED 00 closing the file.
 bool z80_version1_shape(const std::vector<uint8_t>& file) {
-    if (file.size() < 34 || file.size() >= SNA_48K_SIZE) return false;
+    if (file.size() < 34) return false;
     if (file[6] == 0 && file[7] == 0) return false;
     const uint8_t flags = file[12] == 0xFF ? 1 : file[12];
     const uint8_t* end = file.data() + file.size() - 4;
@@ -46,7 +46,7 @@ SnapshotFormat detect_snapshot_format(const std::vector<uint8_t>& file, const ch
     if (z80_later_version_shape(file) && !named_sna) return SnapshotFormat::Z80;
     if (has_extension(path, ".z80")) return SnapshotFormat::Z80;
     if (has_extension(path, ".szx")) return SnapshotFormat::SZX;
-    if (z80_version1_shape(file)) return SnapshotFormat::Z80;
+    if (z80_version1_shape(file) && !named_sna) return SnapshotFormat::Z80;
     return SnapshotFormat::SNA;
 }
 
