@@ -201,6 +201,32 @@ TEST_F(SnapshotFormats, EditsSaveInTheFilesFormatAndRevertRereadsIt) {
     }
 }
 
+// Real files of other programs' making: each opens, comes back byte for
+// byte, and an edit is read back from the saved file.
+TEST_F(SnapshotFormats, RealZ80FilesOpenAndSaveBack) {
+    int files = 0;
+    for (const auto& entry : fs::directory_iterator(MMEDIT_FIXTURE_DIR "/real-z80")) {
+        if (entry.path().extension() != ".z80") continue;
+        SCOPED_TRACE(entry.path().filename().string());
+        ++files;
+        const Bytes original = read_file(entry.path().string());
+        use("game.z80", original);
+        ASSERT_NE(load_snapshot(), 0) << snapshot_load_error();
+        EXPECT_EQ(encode_snapshot(), original);
+        poke_byte(0xC000, static_cast<uint8_t>(~peek_byte(0xC000)));
+        const uint8_t edited = peek_byte(0xC000);
+        const uint8_t kept = peek_byte(0x4000);
+        ASSERT_NE(save_snapshot(), 0);
+        EXPECT_NE(read_file(path), original);
+        reset_editor();
+        snapshot_path = path.c_str();
+        ASSERT_NE(load_snapshot(), 0) << snapshot_load_error();
+        EXPECT_EQ(peek_byte(0xC000), edited);
+        EXPECT_EQ(peek_byte(0x4000), kept);
+    }
+    EXPECT_EQ(files, 3);
+}
+
 // A bank paged at 0xC000 that is also bank 5 or 2 is one bank, as on the
 // machine: an edit through either address shows at both.
 TEST_F(SnapshotFormats, ABankPagedTwiceIsOneBank) {
