@@ -76,17 +76,19 @@ void write_ramp(const DecodedSnapshot& loaded, const BankBlock& block, const uin
                loaded.file.begin() + static_cast<std::ptrdiff_t>(block.start + CHUNK_HEADER_SIZE),
                loaded.file.begin() +
                    static_cast<std::ptrdiff_t>(block.start + CHUNK_HEADER_SIZE + RAMP_HEADER_SIZE));
+    const size_t at = out.size();
+    bool stored = false;
     if (block.coding == BlockCoding::ZLIB) {
         uLongf packed = compressBound(static_cast<uLong>(size));
-        const size_t at = out.size();
         out.resize(at + packed);
-        // compress2 only fails for want of room or memory; compressBound
-        // gives the room, and without memory the program cannot go on.
-        if (compress2(out.data() + at, &packed, data, static_cast<uLong>(size),
-                      Z_DEFAULT_COMPRESSION) != Z_OK)
-            packed = 0;
-        out.resize(at + packed);
-    } else {
+        stored = compress2(out.data() + at, &packed, data, static_cast<uLong>(size),
+                           Z_DEFAULT_COMPRESSION) == Z_OK;
+        out.resize(stored ? at + packed : at);
+    }
+    if (!stored) {
+        // Raw, as the file had it, or when zlib cannot compress (it fails
+        // only for want of memory): then the flag says raw too.
+        out[at - RAMP_HEADER_SIZE] &= static_cast<uint8_t>(~RAMP_COMPRESSED);
         out.insert(out.end(), data, data + size);
     }
     put_u32(out, header + 4, static_cast<uint32_t>(out.size() - header - CHUNK_HEADER_SIZE));
