@@ -1,0 +1,91 @@
+// F5 on a .z80 and an .szx file: the emulator gets a snapshot in the file's
+// own format, and Debian's snapconv, an outside reader, finds in it the RAM
+// of the edited image.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "display/display_mode.h"
+#include "fixtures/converted_snapshots.h"
+#include "fixtures/snapshot_builder.h"
+#include "image/snapshot_image.h"
+#include "shell/command_loop.h"
+#include "shell/play_test.h"
+#include "support/editor_reset.h"
+#include "support/editor_run.h"
+
+namespace {
+
+TEST(PlayTestFormats, TheEmulatorGetsTheFileFormatWithTheEditedMemory) {
+    if (std::system("command -v snapconv >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "snapconv (fuse-emulator-utils) is not installed";
+    const struct {
+        const char* extension;
+        std::vector<uint8_t> (*make)(const std::vector<uint8_t>&);
+    } cases[] = {
+        {".z80", [](const std::vector<uint8_t>& sna) { return z80_from_sna(sna, 2, true); }},
+        {".szx", [](const std::vector<uint8_t>& sna) { return szx_from_sna(sna, true); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.extension);
+        const std::string dir = make_temp_dir();
+        ASSERT_FALSE(dir.empty());
+        const auto file = [&dir](const std::string& name) { return dir + "/" + name; };
+        const std::string path = file(std::string("game") + c.extension);
+        SnapshotBuilder image = demo_snapshot();
+        ASSERT_TRUE(write_file(path, c.make(image.bytes())));
+
+        reset_editor();
+        ASSERT_EQ(enter_mode_for_test(MODE_MDA), 1);
+        snapshot_path = path.c_str();
+        ASSERT_TRUE(load_snapshot()) << snapshot_load_error();
+        // The stand-in keeps a copy of the snapshot it is given.
+        const std::string stand_in = file("emulator");
+        std::ofstream(stand_in) << "#!/bin/sh\ncp \"$1\" '" << file("copy.part") << "' && mv '"
+                                << file("copy.part") << "' '" << file("copy") << "'\n"
+                                << "echo \"$1\" >'" << file("name") << "'\n";
+        ::chmod(stand_in.c_str(), 0755);
+        play_test_emulator = stand_in.c_str();
+
+        queue_bytes({'3', ' ', 0, 0x3F});  // cell type 3 at the top left, then F5
+        try {
+            run_command_loop();
+        } catch (const TestInputExhausted&) {}
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (::access(file("name").c_str(), F_OK) != 0 &&
+               std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_TRUE(std::filesystem::exists(file("name"))) << "the stand-in never ran";
+        std::string given;
+        std::getline(std::ifstream(file("name")), given);
+        EXPECT_EQ(std::filesystem::path(given).extension().string(), c.extension);
+
+        const std::string as_sna = file("copy.sna");
+        ASSERT_EQ(std::system(
+                      ("snapconv '" + file("copy") + "' '" + as_sna + "' >/dev/null 2>&1").c_str()),
+                  0);
+        const std::vector<uint8_t> converted = read_file(as_sna);
+        image.cell(0, 0, 0, 3);
+        ASSERT_EQ(converted.size(), image.bytes().size());
+        EXPECT_TRUE(std::equal(converted.begin() + SNA_HEADER_SIZE, converted.end(),
+                               image.bytes().begin() + SNA_HEADER_SIZE))
+            << "the play-test copy does not hold the edited memory";
+        remove_play_test_files();
+        play_test_emulator = nullptr;
+        snapshot_path = DEFAULT_SNAPSHOT_PATH;
+        std::error_code ignored;
+        std::filesystem::remove_all(dir, ignored);
+    }
+}
+
+}  // namespace
