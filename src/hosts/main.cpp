@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include "exchange/exchange_command.h"
 #include "hosts/host_factory.h"
 #include "hosts/host_options.h"
 #include "pc/machine.h"
@@ -78,6 +79,7 @@ std::unique_ptr<Host> make_named_host(const HostOptions& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (const int status = run_exchange_command(argc, argv); status >= 0) return status;
     HostOptions options;
     std::string error;
     if (!parse_host_options(argc, argv, options, error)) {
