@@ -58,6 +58,10 @@ struct RoundTripCase {
     int built = 0;        // 0 the demo (16K), 1 the demo upgraded, 2 the varied 48K game
 };
 
+void PrintTo(const RoundTripCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class TextRoundTrip : public TextForm, public ::testing::WithParamInterface<RoundTripCase> {};
 
 TEST_P(TextRoundTrip, ExportThenImportChangesNoByteAndExportsAgainTheSame) {

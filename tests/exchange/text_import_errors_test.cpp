@@ -24,6 +24,10 @@ struct ErrorCase {
     std::string message;
 };
 
+void PrintTo(const ErrorCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 size_t line_of(const Lines& lines, const std::string& text, size_t from = 0) {
     const size_t at = find_line(lines, text, from);
     EXPECT_LT(at, lines.size()) << "no line \"" << text << "\"";
