@@ -53,8 +53,12 @@ bool is_blank(char c) {
     return c == ' ' || c == '\t';
 }
 
+// A word of the text for a message: cut short, and with anything that a
+// terminal could take for a control sequence shown as "?".
 std::string quoted(std::string_view word) {
     std::string shown(word.substr(0, 24));
+    for (char& c : shown)
+        if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7F) c = '?';
     if (word.size() > 24) shown += "...";
     return "\"" + shown + "\"";
 }
@@ -202,7 +206,8 @@ private:
     }
 
     bool parse_lines() {
-        size_t at = 0;
+        // A byte order mark, as some editors put before UTF-8 text.
+        size_t at = text_.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
         int number = 0;
         while (at < text_.size()) {
             size_t end = text_.find('\n', at);

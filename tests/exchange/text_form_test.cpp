@@ -194,6 +194,26 @@ TEST_F(TextForm, TheDisplacementFollowsWhicheverFormWasEdited) {
     }
 }
 
+// A text that passed through another system's editor: a byte order mark,
+// CRLF line ends, tabs between the cells, comments of its own.
+TEST_F(TextForm, ATextFromAnotherEditorReadsAlike) {
+    load(demo_snapshot());
+    const std::vector<uint8_t> before = image_file();
+    std::string text = "\xEF\xBB\xBF";
+    for (std::string line : split_lines(export_game_text("game.sna"))) {
+        if (line.size() > 2 && line[0] == ' ' && line[1] == ' ')
+            for (char& c : line) c = c == ' ' ? '\t' : c;
+        if (line.rfind("tile ", 0) == 0) line += "   # a comment after a section";
+        text += line + "\r\n";
+        if (line == "title") text += "# rows of the title follow\r\n";
+    }
+    std::string error;
+    int changed = -1;
+    ASSERT_TRUE(import(text, error, &changed)) << error;
+    EXPECT_EQ(changed, 0);
+    EXPECT_EQ(image_file(), before);
+}
+
 // A tile pointer that lays the tile bitmaps over level 0's map: the same
 // bytes appear twice in the text. An edit in one place wins over the other
 // place's unchanged copy; two different edits of one byte are refused.
