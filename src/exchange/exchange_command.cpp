@@ -1,5 +1,7 @@
 #include "exchange/exchange_command.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -297,7 +299,21 @@ bool read_input(const std::string& path, std::vector<uint8_t>& bytes, std::strin
     return true;
 }
 
+// Whether two names lead to one existing file.
+bool same_file(const std::string& a, const std::string& b) {
+    struct stat first {
+    }, second{};
+    return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 &&
+           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+// Writes an export atomically. An export never replaces the snapshot it was
+// made from: a slip in a name must not cost the game.
 bool write_output(const std::string& path, const void* data, size_t size, std::string& error) {
+    if (same_file(path, snapshot_path)) {
+        error = "will not write " + path + ": it is the snapshot itself";
+        return false;
+    }
     errno = 0;
     if (replace_file_contents(path.c_str(), static_cast<const uint8_t*>(data), size, nullptr, 0))
         return true;

@@ -5,6 +5,7 @@
 // from the pattern.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <set>
@@ -105,6 +106,20 @@ TEST_F(ExchangeCommand, ASnapshotThatCannotBeLoadedEndsWithStatus1) {
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.err.rfind(std::string("Could not load ") + name + "\n", 0), 0u) << run.err;
         EXPECT_FALSE(std::filesystem::exists(dir_ + "/out.txt"));
+    }
+}
+
+TEST_F(ExchangeCommand, AnExportNeverReplacesTheSnapshotItself) {
+    ASSERT_EQ(::symlink("demo.sna", (dir_ + "/link.sna").c_str()), 0);
+    const std::vector<uint8_t> original = file("demo.sna");
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--export-text=demo.sna", "demo.sna"},
+          {"--export-png=link.sna", "--level=0", "demo.sna"},
+          {"--export-tiles=./demo.sna", "link.sna"}}) {
+        const EditorRun run = mmedit(args);
+        EXPECT_EQ(run.status, 1) << args[0];
+        EXPECT_NE(run.err.find("it is the snapshot itself"), std::string::npos) << run.err;
+        EXPECT_EQ(file("demo.sna"), original);
     }
 }
 
