@@ -218,7 +218,9 @@ TEST_F(ExchangeCommand, ThePatternNamesEachLevelsFile) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(valid_level_pattern(c.pattern, c.for_all), c.valid) << c.pattern;
-        if (c.valid) EXPECT_EQ(level_file_name(c.pattern, c.level), c.name);
+        if (c.valid) {
+            EXPECT_EQ(level_file_name(c.pattern, c.level), c.name);
+        }
     }
 }
 

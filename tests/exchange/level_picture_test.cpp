@@ -214,7 +214,7 @@ TEST_P(LevelPicture, IsPaletteIndexedWithTheModesColours) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, LevelPicture, ::testing::ValuesIn(MODES),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& instance) { return instance.param.name; });
 
 }  // namespace
 #endif

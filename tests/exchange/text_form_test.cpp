@@ -95,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RoundTripCase{"maziac2018", "maziac_sample_2018.sna"},
                       RoundTripCase{"maziac2024", "maziac_sample_2024.sna"},
                       RoundTripCase{"maziac128k", "maziac_sample_2020_128k.sna"}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& instance) { return instance.param.name; });
 
 TEST_F(TextForm, AHandEditChangesExactlyItsBytes) {
     const SnapshotBuilder game = varied_48k_snapshot();

@@ -247,6 +247,6 @@ std::vector<ErrorCase> cases() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, TextImportError, ::testing::ValuesIn(cases()),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& instance) { return instance.param.name; });
 
 }  // namespace
