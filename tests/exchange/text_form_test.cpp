@@ -55,7 +55,10 @@ protected:
 struct RoundTripCase {
     std::string name;
     std::string fixture;  // a file under the fixture folder, or "" for a built one
-    int built = 0;        // 0 the demo (16K), 1 the demo upgraded, 2 the varied 48K game
+    // 0 the demo (16K), 1 the demo upgraded, 2 the varied 48K game, 3 the
+    // demo with values the text cannot set but must keep (an off-map
+    // sprite, a cell type the 16K engine does not offer)
+    int built = 0;
 };
 
 void PrintTo(const RoundTripCase& c, std::ostream* os) {
@@ -70,6 +73,10 @@ TEST_P(TextRoundTrip, ExportThenImportChangesNoByteAndExportsAgainTheSame) {
         load(std::string(MMEDIT_FIXTURE_DIR) + "/real-sna/" + c.fixture);
     } else if (c.built == 2) {
         load(varied_48k_snapshot());
+    } else if (c.built == 3) {
+        SnapshotBuilder game = demo_snapshot();
+        game.cell(0, 4, 4, 0x42).word(0x6FD7 + 8 * 1 + 2, 0xFFFF);
+        load(game);
     } else {
         load(demo_snapshot());
         if (c.built == 1) upgrade_engine();
@@ -82,12 +89,17 @@ TEST_P(TextRoundTrip, ExportThenImportChangesNoByteAndExportsAgainTheSame) {
     EXPECT_EQ(changed, 0);
     EXPECT_EQ(image_file(), before);
     EXPECT_EQ(export_game_text("game.sna"), text);
+    if (c.built == 3) {
+        EXPECT_NE(text.find("\nbell word=0xffff  # off the map, kept as it is\n"),
+                  std::string::npos);
+        EXPECT_NE(text.find("\n  04 00 02 04 42 "), std::string::npos);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Snapshots, TextRoundTrip,
     ::testing::Values(RoundTripCase{"demo16k", "", 0}, RoundTripCase{"demoUpgraded48k", "", 1},
-                      RoundTripCase{"varied48k", "", 2},
+                      RoundTripCase{"varied48k", "", 2}, RoundTripCase{"keptValues16k", "", 3},
                       RoundTripCase{"fire104b", "remogatto_fire104b.sna"},
                       RoundTripCase{"systemRom", "remogatto_system_rom_loaded.sna"},
                       RoundTripCase{"hello", "remogatto_hello.sna"},
