@@ -1,9 +1,10 @@
 # Export and import: the exchange jobs live in the editor library and write
 # and read PNG through libpng.
-target_link_libraries(mmedit_core PUBLIC PNG::PNG)
+find_package(PNG REQUIRED)
+target_link_libraries(mmedit_editor PUBLIC PNG::PNG)
 
-# The exchange tests that use outside programs as oracles (ImageMagick, jq)
-# run only with the slow tests.
-if(TARGET mmedit_tests AND MMEDIT_SLOW_TESTS)
-  target_compile_definitions(mmedit_tests PRIVATE MMEDIT_EXCHANGE_OUTSIDE_ORACLES=1)
+# The slow exchange tests (ImageMagick and jq as oracles) share the
+# exchange tests' helpers.
+if(TARGET mmedit_slow_tests)
+  target_sources(mmedit_slow_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests/exchange/exchange_helpers.cpp)
 endif()

@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(cmake g++ make pkg-config libsdl2-dev libpng-dev libgtest-dev libbenchmark-dev)
 if [ "${1:-}" = "--test" ]; then
-  packages+=(z80dasm xvfb xdotool imagemagick x11-utils tmux openbox jq)
+  packages+=(clang z80dasm xvfb xdotool imagemagick x11-utils tmux openbox jq)
 fi
 
 missing=()

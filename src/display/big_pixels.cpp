@@ -5,6 +5,7 @@
 #include "display/big_pixels.h"
 
 #include "display/display_mode.h"
+#include "display/framebuffer_geometry.h"
 #include "display/text.h"
 #include "pc/video_memory.h"
 
@@ -47,7 +48,8 @@ void draw_big_pixel(int row, int column, int shade) {
         const uint8_t* pattern = vga_big_pixel_patterns[shade];
         for (uint32_t i = 0; i < 4; ++i) {
             for (uint32_t j = 0; j < 4; ++j) {
-                vga_memory[static_cast<uint16_t>(base + i * 320u + j)] = pattern[4 * i + j];
+                vga_memory[static_cast<uint16_t>(base + i * VGA_LINE_BYTES + j)] =
+                    pattern[4 * i + j];
             }
         }
         break;
@@ -56,9 +58,9 @@ void draw_big_pixel(int row, int column, int shade) {
         const uint32_t base = r * 160u + static_cast<uint32_t>(column);
         const uint8_t* pattern = cga_big_pixel_patterns[shade];
         cga_memory[static_cast<uint16_t>(base)] = pattern[0];
-        cga_memory[static_cast<uint16_t>(base + 0x2000u)] = pattern[1];
-        cga_memory[static_cast<uint16_t>(base + 80u)] = pattern[2];
-        cga_memory[static_cast<uint16_t>(base + 0x2000u + 80u)] = pattern[3];
+        cga_memory[static_cast<uint16_t>(base + CGA_BANK_OFFSET)] = pattern[1];
+        cga_memory[static_cast<uint16_t>(base + CGA_LINE_BYTES)] = pattern[2];
+        cga_memory[static_cast<uint16_t>(base + CGA_BANK_OFFSET + CGA_LINE_BYTES)] = pattern[3];
         break;
     }
     case MODE_MDA: {

@@ -7,19 +7,16 @@
 #include <cstring>
 
 #include "display/display_mode.h"
+#include "display/framebuffer_geometry.h"
 #include "pc/video_memory.h"
 
 namespace {
-
-constexpr uint32_t VGA_LINE_BYTES = 320;
-constexpr uint32_t CGA_LINE_BYTES = 80;
-constexpr uint32_t CGA_BANK_BYTES = 0x2000;
 
 // Where a CGA pixel line starts: even lines in the first bank, odd lines in
 // the second.
 uint32_t cga_line_start(uint16_t y) {
     return static_cast<uint32_t>(y / 2u) * CGA_LINE_BYTES +
-           static_cast<uint32_t>(y % 2u) * CGA_BANK_BYTES;
+           static_cast<uint32_t>(y % 2u) * CGA_BANK_OFFSET;
 }
 
 }  // namespace
@@ -82,7 +79,8 @@ void frame_rect_mda(uint16_t x, uint16_t y, uint16_t width, uint16_t height) {
             } else if (c == static_cast<uint16_t>(ce - 1u)) {
                 code = last;
             }
-            const uint16_t at = static_cast<uint16_t>((static_cast<uint32_t>(r) * 80u + c) * 2u);
+            const uint16_t at =
+                static_cast<uint16_t>(static_cast<uint32_t>(r) * TEXT_ROW_BYTES + c * 2u);
             mda_memory[at] = code;
             mda_memory[static_cast<uint16_t>(at + 1u)] = 0x0F;
         }

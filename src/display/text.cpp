@@ -13,7 +13,8 @@
 #include <cstring>
 
 #include "display/display_mode.h"
-#include "display/font8x8.h"
+#include "display/framebuffer_geometry.h"
+#include "pc/font8x8.h"
 #include "pc/video_memory.h"
 
 const uint8_t cga_nibble_table[16] = {
@@ -22,12 +23,8 @@ const uint8_t cga_nibble_table[16] = {
 
 namespace {
 
-constexpr uint32_t VGA_LINE_BYTES = 320;
 constexpr uint32_t VGA_TEXT_ROW_BYTES = 8 * VGA_LINE_BYTES;  // 2560
-constexpr uint32_t CGA_LINE_BYTES = 80;
 constexpr uint32_t CGA_TEXT_ROW_BYTES = 4 * CGA_LINE_BYTES;  // 320: 8 lines over two banks
-constexpr uint16_t CGA_BANK_BIT = 0x2000;
-constexpr uint32_t MDA_ROW_BYTES = 160;
 
 const char EMPTY_TEXT[] = "";
 
@@ -105,7 +102,7 @@ void draw_text_cga(int row, int column, const char* text, int16_t length, uint8_
             cga_memory[static_cast<uint16_t>(at + 1u)] =
                 static_cast<uint8_t>(cga_nibble_table[g & 0x0F] ^ xor_mask);
             if (j & 1) d = static_cast<uint16_t>(d + CGA_LINE_BYTES);
-            d = static_cast<uint16_t>(d ^ CGA_BANK_BIT);
+            d = static_cast<uint16_t>(d ^ CGA_BANK_OFFSET);
         }
     }
 }
@@ -114,7 +111,7 @@ void draw_text_mda(int row, int column, const char* text, int16_t length, uint8_
     if (text == nullptr) text = EMPTY_TEXT;
     const int16_t count = resolve_length(text, length);
     const uint32_t start =
-        static_cast<uint32_t>(row) * MDA_ROW_BYTES + static_cast<uint32_t>(column) * 2u;
+        static_cast<uint32_t>(row) * TEXT_ROW_BYTES + static_cast<uint32_t>(column) * 2u;
     bool ended = false;
     for (int16_t i = 0; i < count; ++i) {
         const uint8_t code = code_at(text, i, ended, 0x20);

@@ -469,6 +469,21 @@ int run_job(const Request& request) {
 
 }  // namespace
 
+const char* exchange_usage() {
+    return "\nJobs without a host (one at a time; the snapshot is FILE.SNA):\n"
+           "  --export-png=PATTERN  each level's map as a PNG; %d or %02d in PATTERN is\n"
+           "                       the level, with --level=N|all (default all),\n"
+           "                       --mode=vga|cga|mda, --png-scale=1-8, --aspect=square|pc\n"
+           "  --export-text=FILE   the game's data as text (- for standard output)\n"
+           "  --import-text=FILE   the text back in (- for standard input), checked\n"
+           "                       first; saves the snapshot, or --output=FILE\n"
+           "  --export-tiles=FILE  the tiles as one PNG sheet, 16 a row\n"
+           "  --import-tiles=FILE  a sheet back in (--output=FILE as above)\n"
+           "  --export-title=FILE  the title picture as a 64 x 20 PNG\n"
+           "  --import-title=FILE  the title back in (--output=FILE as above)\n"
+           "  --info               the levels, sprites and cells; --json for JSON\n";
+}
+
 bool valid_level_pattern(const std::string& pattern, bool needs_number) {
     bool has_number = false;
     for (size_t i = 0; i < pattern.size(); ++i) {

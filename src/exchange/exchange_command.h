@@ -21,6 +21,9 @@
 // every failure is explained on the standard error stream.
 int run_exchange_command(int argc, char** argv);
 
+// The jobs' part of --help.
+const char* exchange_usage();
+
 // The file name for a level in an --export-png pattern: "%d" or "%0Nd"
 // (N 1-9) stand for the level number, "%%" for "%". False when the
 // pattern holds any other "%" or, with `needs_number`, no number at all.

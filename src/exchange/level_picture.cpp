@@ -11,15 +11,11 @@
 
 namespace {
 
-// An adapter that takes the three modes, has no mouse and no idle service,
-// and never shows anything: the pictures are read from its memory.
+// A VGA adapter (it takes all three modes) with no mouse and no idle
+// service that never shows anything: the pictures are read from its memory.
 class SilentAdapter : public Host {
 public:
-    bool accepts_mode(uint8_t mode) const override {
-        return mode == BIOS_MODE_VGA_256 || mode == BIOS_MODE_CGA_320 ||
-               mode == BIOS_MODE_MDA_TEXT || mode == BIOS_MODE_TEXT_COLOUR;
-    }
-    uint8_t power_on_mode() const override { return BIOS_MODE_TEXT_COLOUR; }
+    AdapterKind adapter_kind() const override { return AdapterKind::VGA; }
     bool provides_mouse() const override { return false; }
     bool provides_idle() const override { return false; }
     void await_input(bool) override {}

@@ -576,7 +576,7 @@ private:
             const uint16_t base = level_map_address(number);
             for (uint16_t i = 0; i < MAP_SIZE; ++i)
                 if (!request(writes, static_cast<uint16_t>(base + i), level.map[i],
-                             level.row_lines[i / MAP_COLUMNS], name + " map"))
+                             level.row_lines[static_cast<size_t>(i / MAP_COLUMNS)], name + " map"))
                     return false;
             const uint16_t record = static_cast<uint16_t>(LEVEL_RECORDS + LEVEL_RECORD_SIZE * l);
             for (size_t i = 0; i < 3; ++i)

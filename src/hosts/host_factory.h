@@ -1,5 +1,6 @@
-// Constructors of the hosts. Each returns nullptr and sets `error` when it
-// cannot run (no display, no terminal, a script that does not parse).
+// Constructors of the hosts, one per folder under src/hosts/, each entered
+// in the host table. Each returns nullptr and sets `error` when it cannot
+// run (no display, no terminal, a script that does not parse).
 #pragma once
 #include <memory>
 #include <string>
@@ -7,9 +8,5 @@
 #include "pc/host.h"
 
 std::unique_ptr<Host> make_headless_host(const HostOptions& options, std::string& error);
-#if MMEDIT_HAVE_WINDOW
 std::unique_ptr<Host> make_window_host(const HostOptions& options, std::string& error);
-#endif
-#if MMEDIT_HAVE_TERMINAL
 std::unique_ptr<Host> make_terminal_host(const HostOptions& options, std::string& error);
-#endif

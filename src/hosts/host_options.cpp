@@ -1,7 +1,9 @@
 #include "hosts/host_options.h"
 
 #include <cstring>
-#include <string_view>
+
+#include "exchange/exchange_command.h"
+#include "hosts/host_table.h"
 
 namespace {
 
@@ -13,43 +15,153 @@ std::string shown(std::string_view argument) {
     return std::string(argument.substr(0, SHOWN_ARGUMENT_MAX)) + "...";
 }
 
-bool parse_scale(std::string_view text, int& scale) {
-    if (text.empty() || text.size() > 2) return false;
-    int value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return false;
-        value = value * 10 + (c - '0');
+// "a, b or c" of the host table's names.
+std::string host_names() {
+    size_t count = 0;
+    const HostEntry* hosts = host_entries(count);
+    std::string names;
+    for (size_t i = 0; i < count; ++i) {
+        if (i > 0) names += i + 1 == count ? " or " : ", ";
+        names += hosts[i].name;
     }
-    if (value < 1 || value > SCALE_MAX) return false;
-    scale = value;
+    return names;
+}
+
+bool apply_host(std::string_view value, HostOptions& options, std::string& error) {
+    if (!find_host(value)) {
+        error = "unknown host " + shown(value) + " (" + host_names() + ")";
+        return false;
+    }
+    options.host = std::string(value);
     return true;
+}
+
+bool apply_adapter(std::string_view value, HostOptions& options, std::string& error) {
+    if (value != "vga" && value != "cga" && value != "mda" && value != "none") {
+        error = "unknown adapter " + shown(value) + " (vga, cga, mda or none)";
+        return false;
+    }
+    options.adapter = std::string(value);
+    return true;
+}
+
+bool apply_script(std::string_view value, HostOptions& options, std::string&) {
+    options.script = std::string(value);
+    return true;
+}
+
+bool apply_scale(std::string_view value, HostOptions& options, std::string& error) {
+    int scale = 0;
+    bool good = !value.empty() && value.size() <= 2;
+    for (size_t i = 0; good && i < value.size(); ++i) {
+        if (value[i] < '0' || value[i] > '9') good = false;
+        scale = scale * 10 + (value[i] - '0');
+    }
+    if (!good || scale < 1 || scale > SCALE_MAX) {
+        error = "bad scale " + shown(value) + " (a whole number from 1 to 16)";
+        return false;
+    }
+    options.scale = scale;
+    return true;
+}
+
+bool apply_no_mouse(std::string_view, HostOptions& options, std::string&) {
+    options.no_mouse = true;
+    return true;
+}
+
+bool apply_no_idle(std::string_view, HostOptions& options, std::string&) {
+    options.no_idle = true;
+    return true;
+}
+
+bool apply_help(std::string_view, HostOptions& options, std::string&) {
+    options.show_help = true;
+    return true;
+}
+
+bool apply_version(std::string_view, HostOptions& options, std::string&) {
+    options.show_version = true;
+    return true;
+}
+
+const HostOption OPTIONS[] = {
+    {"--host", true, nullptr, false, apply_host, ""},
+    {"--scale", true, "window", false, apply_scale,
+     "  --scale=N            window: start at N times the screen's size (1-16)\n"},
+    {"--adapter", true, "headless", true, apply_adapter,
+     "  --adapter=KIND       headless: vga (default), cga, mda or none\n"},
+    {"--script", true, "headless", true, apply_script,
+     "  --script=FILE        headless: the input script, - for standard input\n"
+     "                       (--adapter and --script choose the headless host)\n"},
+    {"--no-mouse", false, nullptr, false, apply_no_mouse,
+     "  --no-mouse           no mouse driver\n"},
+    {"--no-idle", false, nullptr, false, apply_no_idle, "  --no-idle            no idle service\n"},
+    {"--help", false, nullptr, false, apply_help, "  --help               this text\n"},
+    {"--version", false, nullptr, false, apply_version, "  --version            the version\n"},
+};
+constexpr size_t OPTION_COUNT = sizeof OPTIONS / sizeof OPTIONS[0];
+
+const HostOption* find_option(std::string_view name) {
+    for (const HostOption& option : OPTIONS)
+        if (name == option.name) return &option;
+    return nullptr;
+}
+
+// Words of `text` in lines of at most 78 characters.
+std::string wrapped(const std::string& text) {
+    constexpr size_t WIDTH = 78;
+    std::string out, line;
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t end = text.find(' ', at);
+        if (end == std::string::npos) end = text.size();
+        const std::string word = text.substr(at, end - at);
+        if (!line.empty() && line.size() + 1 + word.size() > WIDTH) {
+            out += line + "\n";
+            line.clear();
+        }
+        line += (line.empty() ? "" : " ") + word;
+        at = end + 1;
+    }
+    return out + line + "\n";
 }
 
 }  // namespace
 
+const HostOption* host_option_table(size_t& count) {
+    count = OPTION_COUNT;
+    return OPTIONS;
+}
+
 const char* host_usage() {
-    return "usage: mmedit [HOST OPTIONS] [-v | -c | -m] [FILE.SNA]\n"
-           "\n"
-           "Hosts (without --host: a window when a display can be opened, else the\n"
-           "terminal when standard input and output are terminals):\n"
-           "  --host=window        the editor in a window\n"
-           "  --host=terminal      the editor as 80 x 25 text in the terminal\n"
-           "  --host=headless      no screen; input from a script\n"
-           "\n"
-           "Host options:\n"
-           "  --scale=N            window: start at N times the screen's size (1-16)\n"
-           "  --adapter=KIND       headless: vga (default), cga, mda or none\n"
-           "  --script=FILE        headless: the input script, - for standard input\n"
-           "                       (--adapter and --script choose the headless host)\n"
-           "  --no-mouse           no mouse driver\n"
-           "  --no-idle            no idle service\n"
-           "  --help               this text\n"
-           "  --version            the version\n";
+    static std::string usage;
+    if (!usage.empty()) return usage.c_str();
+    usage = "usage: mmedit [HOST OPTIONS] [-v | -c | -m] [FILE.SNA]\n\n";
+    // The automatic choice, as the table makes it.
+    size_t count = 0;
+    const HostEntry* hosts = host_entries(count);
+    std::string choice;
+    for (size_t i = 0; i < count; ++i) {
+        if (!hosts[i].make || hosts[i].choice == AutoChoice::NEVER) continue;
+        if (!choice.empty()) choice += ", else ";
+        choice += hosts[i].when_chosen;
+    }
+    usage += wrapped("Hosts (without --host: " + (choice.empty() ? "headless" : choice) + "):");
+    for (size_t i = 0; i < count; ++i) {
+        if (!hosts[i].make) continue;  // not in this build
+        std::string line = std::string("  --host=") + hosts[i].name;
+        line.resize(std::max<size_t>(line.size() + 1, 23), ' ');
+        usage += line + hosts[i].summary + "\n";
+    }
+    usage += "\nHost options:\n";
+    for (const HostOption& option : OPTIONS) usage += option.usage;
+    usage += exchange_usage();
+    return usage.c_str();
 }
 
 bool parse_host_options(int argc, char** argv, HostOptions& options, std::string& error) {
-    bool adapter_given = false;
-    bool scale_given = false;
+    bool given[OPTION_COUNT] = {};
     for (int i = 1; i < argc; ++i) {
         if (argv[i] == nullptr) continue;
         std::string_view argument = argv[i];
@@ -60,65 +172,32 @@ bool parse_host_options(int argc, char** argv, HostOptions& options, std::string
         bool has_value = equals != std::string_view::npos;
         std::string_view value = has_value ? argument.substr(equals + 1) : std::string_view{};
 
-        bool takes_value =
-            name == "--host" || name == "--adapter" || name == "--script" || name == "--scale";
-        bool flag =
-            name == "--no-mouse" || name == "--no-idle" || name == "--help" || name == "--version";
-        if (!takes_value && !flag) {
+        const HostOption* option = find_option(name);
+        if (!option) {
             error = "unknown option " + shown(argument) + " (try --help)";
             return false;
         }
-        if (flag && has_value) {
+        if (!option->takes_value && has_value) {
             error = "option " + std::string(name) + " takes no value";
             return false;
         }
-        if (takes_value && value.empty()) {
+        if (option->takes_value && value.empty()) {
             error = "option " + std::string(name) + " needs a value: " + std::string(name) + "=...";
             return false;
         }
-
-        if (name == "--host") {
-            if (value != "headless" && value != "window" && value != "terminal") {
-                error = "unknown host " + shown(value) + " (headless, window or terminal)";
-                return false;
-            }
-            options.host = std::string(value);
-        } else if (name == "--adapter") {
-            if (value != "vga" && value != "cga" && value != "mda" && value != "none") {
-                error = "unknown adapter " + shown(value) + " (vga, cga, mda or none)";
-                return false;
-            }
-            options.adapter = std::string(value);
-            adapter_given = true;
-        } else if (name == "--script") {
-            options.script = std::string(value);
-        } else if (name == "--scale") {
-            if (!parse_scale(value, options.scale)) {
-                error = "bad scale " + shown(value) + " (a whole number from 1 to 16)";
-                return false;
-            }
-            scale_given = true;
-        } else if (name == "--no-mouse") {
-            options.no_mouse = true;
-        } else if (name == "--no-idle") {
-            options.no_idle = true;
-        } else if (name == "--help") {
-            options.show_help = true;
-        } else {
-            options.show_version = true;
-        }
+        if (!option->apply(value, options, error)) return false;
+        given[option - OPTIONS] = true;
     }
 
     // An option read by one host only would be silently ignored by another.
-    bool headless_only = adapter_given || !options.script.empty();
-    if (options.host.empty() && headless_only) options.host = "headless";
-    if (headless_only && options.host != "headless") {
-        error = std::string(adapter_given ? "--adapter" : "--script") +
-                " is an option of the headless host, not of --host=" + options.host;
-        return false;
-    }
-    if (scale_given && !options.host.empty() && options.host != "window") {
-        error = "--scale is an option of the window host, not of --host=" + options.host;
+    for (size_t i = 0; i < OPTION_COUNT; ++i)
+        if (given[i] && OPTIONS[i].chooses_host && options.host.empty())
+            options.host = OPTIONS[i].host;
+    for (size_t i = 0; i < OPTION_COUNT; ++i) {
+        const char* owner = OPTIONS[i].host;
+        if (!given[i] || !owner || options.host.empty() || options.host == owner) continue;
+        error = std::string(OPTIONS[i].name) + " is an option of the " + owner +
+                " host, not of --host=" + options.host;
         return false;
     }
     return true;

@@ -1,10 +1,16 @@
 // Options of the hosts: every one begins with "--", so the editor's own scan
 // of the command line passes over them and never takes one for a file name.
+//
+// Each option is one entry of a table (host_options.cpp): its name, whether
+// it takes a value, the host that alone reads it, and a function that checks
+// the value and stores it in HostOptions. A new option is a new field here
+// and a new entry there.
 #pragma once
 #include <string>
+#include <string_view>
 
 struct HostOptions {
-    std::string host;             // "headless", "window", "terminal" or "" (choose)
+    std::string host;             // a name of the host table, or "" (choose)
     std::string adapter = "vga";  // headless: vga, cga, mda or none
     bool no_mouse = false;
     bool no_idle = false;
@@ -16,13 +22,29 @@ struct HostOptions {
 
 inline constexpr int SCALE_MAX = 16;
 
+// One host option. `apply` receives the value ("" for a flag), stores it,
+// and returns false with a message in `error` when the value will not do.
+struct HostOption {
+    const char* name;  // "--scale"
+    bool takes_value;
+    // The host that alone reads it, or nullptr when every host does. Naming
+    // another host with --host= is refused; with `chooses_host` the option
+    // given without --host= chooses its host.
+    const char* host;
+    bool chooses_host;
+    bool (*apply)(std::string_view value, HostOptions& options, std::string& error);
+    const char* usage;  // its lines in --help, "" for none
+};
+
+// The option table, in the order of --help.
+const HostOption* host_option_table(size_t& count);
+
 // Reads every argument that begins with "--"; the others are the editor's.
 // Options take their value after "=" (--adapter=cga); when one is given
-// twice the last counts. --script and --adapter belong to the headless host
-// alone, so without --host they choose it; --scale belongs to the window.
-// An unknown option, a bad value or an option of another host than the one
-// named makes it return false with a message in `error`.
+// twice the last counts. An unknown option, a bad value or an option of
+// another host than the one named makes it return false with a message in
+// `error`.
 bool parse_host_options(int argc, char** argv, HostOptions& options, std::string& error);
 
-// The short usage text of --help.
+// The usage text of --help: the hosts this build has, then the options.
 const char* host_usage();

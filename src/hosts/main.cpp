@@ -1,15 +1,14 @@
 // The mmedit process: read the host options, choose and build the host,
 // power the stand-in PC on with it, and run the editor on that PC.
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
 #include "exchange/exchange_command.h"
-#include "hosts/host_factory.h"
 #include "hosts/host_options.h"
+#include "hosts/host_table.h"
 #include "pc/machine.h"
+#include "pc/unhandled_calls.h"
 #include "shell/program_entry.h"
 
 namespace {
@@ -25,55 +24,55 @@ void report(const std::string& message) {
     std::fprintf(stderr, "mmedit: %s\n", message.c_str());
 }
 
-// Without --host: a window when a display can be opened, else the terminal
-// when both standard input and output are terminals.
-std::unique_ptr<Host> choose_host(const HostOptions& options) {
+std::unique_ptr<Host> make_named_host(const HostOptions& options) {
+    const HostEntry* entry = find_host(options.host);
     std::string error;
-#if MMEDIT_HAVE_WINDOW
-    if (auto host = make_window_host(options, error)) return host;
-#endif
-#if MMEDIT_HAVE_TERMINAL
-    if (::isatty(0) && ::isatty(1)) {
-        error.clear();
-        if (auto host = make_terminal_host(options, error)) return host;
-        if (!error.empty()) report(error);  // a terminal was there; say why it would not do
+    std::unique_ptr<Host> host;
+    if (!entry || !entry->make)
+        error = "this mmedit was built without the " + options.host + " host";
+    else
+        host = entry->make(options, error);
+    if (!host) {
+        report(error);
+        std::exit(entry && entry->make ? entry->failure_status : NO_HOST_EXIT_STATUS);
     }
-#endif
-#if !MMEDIT_HAVE_WINDOW && !MMEDIT_HAVE_TERMINAL
-    // A build with neither real host runs headless.
-    if (auto host = make_headless_host(options, error)) return host;
-    report(error);
-    std::exit(USAGE_EXIT_STATUS);
-#endif
+    return host;
+}
+
+// Without --host: the first host of the table's automatic choice that
+// starts; a build with none of those runs headless.
+std::unique_ptr<Host> choose_host(const HostOptions& options) {
+    size_t count = 0;
+    const HostEntry* hosts = host_entries(count);
+    bool any = false;
+    for (size_t i = 0; i < count; ++i) {
+        const HostEntry& entry = hosts[i];
+        if (!entry.make || entry.choice == AutoChoice::NEVER) continue;
+        any = true;
+        if (entry.can_run_here && !entry.can_run_here()) continue;
+        std::string error;
+        if (auto host = entry.make(options, error)) return host;
+        // A terminal was there: say why it would not do.
+        if (entry.choice == AutoChoice::REPORTED && !error.empty()) report(error);
+    }
+    if (!any) {
+        HostOptions headless = options;
+        headless.host = "headless";
+        return make_named_host(headless);
+    }
     report("no display or terminal to run on (try --host=headless)");
     std::exit(NO_HOST_EXIT_STATUS);
 }
 
-std::unique_ptr<Host> make_named_host(const HostOptions& options) {
-    std::string error;
-    std::unique_ptr<Host> host;
-    int status = NO_HOST_EXIT_STATUS;
-    if (options.host == "headless") {
-        host = make_headless_host(options, error);
-        status = USAGE_EXIT_STATUS;  // an unreadable or malformed script
-    } else if (options.host == "window") {
-#if MMEDIT_HAVE_WINDOW
-        host = make_window_host(options, error);
-#else
-        error = "this mmedit was built without the window host";
-#endif
-    } else {
-#if MMEDIT_HAVE_TERMINAL
-        host = make_terminal_host(options, error);
-#else
-        error = "this mmedit was built without the terminal host";
-#endif
-    }
-    if (!host) {
-        report(error);
-        std::exit(status);
-    }
-    return host;
+// At exit: the service functions the program called that the PC lacks, so
+// that a run (and a test that runs the program) shows the gap.
+void report_unhandled_calls() {
+    size_t count = 0;
+    const UnhandledCall* calls = unhandled_calls(count);
+    for (size_t i = 0; i < count; ++i)
+        std::fprintf(stderr,
+                     "mmedit: the PC does not implement INT %02Xh function %02Xh (%u calls)\n",
+                     calls[i].interrupt, calls[i].function, static_cast<unsigned>(calls[i].count));
 }
 
 }  // namespace
@@ -96,6 +95,7 @@ int main(int argc, char** argv) {
     }
 
     the_host = options.host.empty() ? choose_host(options) : make_named_host(options);
+    std::atexit(report_unhandled_calls);
     power_on(the_host.get());
     return mmedit_main(argc, argv);
 }

@@ -6,7 +6,8 @@ using KeyCode = int16_t;
 
 inline constexpr KeyCode KEY_RIGHT = 4;
 inline constexpr KeyCode KEY_UP = 5;
-inline constexpr KeyCode KEY_ENTER = 10;
+inline constexpr KeyCode KEY_ENTER = 10;  // the keyboard layer turns CR into LF
+inline constexpr KeyCode KEY_QUIT = 17;  // Ctrl+Q: leaves the editor and every sub-mode
 inline constexpr KeyCode KEY_LEFT = 19;
 inline constexpr KeyCode KEY_SAVE = 23;
 inline constexpr KeyCode KEY_DOWN = 24;

@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "display/display_mode.h"
+#include "display/framebuffer_geometry.h"
 #include "display/text.h"
 #include "image/game_memory.h"
 #include "image/snapshot_image.h"
@@ -46,6 +47,58 @@ BlockClass classify(uint16_t graphics_address) {
     return CLASS_TILE;
 }
 
+// The colours of a block, by what it shows: a sprite by its band, a tile by
+// its cell type (2 and 3 have their own ink, 9 its own paper). In mode 0x13
+// the highlight inverts the plain colours; in mode 4 it has its own.
+struct CellColours {
+    uint8_t vga_ink, vga_paper;
+    uint8_t cga_ink, cga_paper;  // plain
+    uint8_t cga_highlight_ink, cga_highlight_paper;
+};
+
+enum ColourKind {
+    COLOURS_MORRIS,
+    COLOURS_KEEPER,
+    COLOURS_BELL,
+    COLOURS_TILE,
+    COLOURS_TILE_2,
+    COLOURS_TILE_3,
+    COLOURS_TILE_9
+};
+
+constexpr CellColours CELL_COLOURS[] = {
+    {1, 15, 0xAA, 0xFF, 0x55, 0x00},   // Morris
+    {5, 15, 0xAA, 0xFF, 0x55, 0x00},   // a keeper
+    {4, 15, 0xAA, 0xFF, 0x55, 0x00},   // the bell
+    {11, 15, 0x55, 0xFF, 0xAA, 0x00},  // any other tile
+    {10, 15, 0xAA, 0xFF, 0x55, 0x00},  // cell type 2
+    {0, 15, 0x00, 0xFF, 0xFF, 0x00},   // cell type 3
+    {11, 14, 0x55, 0xEE, 0xAA, 0x22},  // cell type 9, its paper checkered in mode 4
+};
+
+const CellColours& colours_of(BlockClass kind, int index) {
+    switch (kind) {
+    case CLASS_MORRIS:
+        return CELL_COLOURS[COLOURS_MORRIS];
+    case CLASS_KEEPER:
+        return CELL_COLOURS[COLOURS_KEEPER];
+    case CLASS_BELL:
+        return CELL_COLOURS[COLOURS_BELL];
+    case CLASS_TILE:
+        break;
+    }
+    switch (index) {
+    case 2:
+        return CELL_COLOURS[COLOURS_TILE_2];
+    case 3:
+        return CELL_COLOURS[COLOURS_TILE_3];
+    case 9:
+        return CELL_COLOURS[COLOURS_TILE_9];
+    default:
+        return CELL_COLOURS[COLOURS_TILE];
+    }
+}
+
 // Spectrum address of row 0 of block `index`: G + 8n, wrapping at 16 bits.
 uint16_t block_address(uint16_t graphics_address, int index) {
     return static_cast<uint16_t>(graphics_address + static_cast<uint32_t>(index) * 8u);
@@ -65,7 +118,6 @@ void hex_label(uint16_t value, char* label) {
     label[1] = DIGITS[(value >> (shift - 4)) & 0xF];
 }
 
-constexpr uint32_t VGA_LINE_BYTES = 320;
 constexpr uint64_t REPEAT_BYTE = 0x0101010101010101ull;
 
 // For each bitmap byte, the 8 VGA pixels as 0xFF where the bit is set and
@@ -85,29 +137,9 @@ constexpr std::array<PixelMask, 256> PIXEL_MASKS = make_pixel_masks();
 }  // namespace
 
 void draw_cell_vga(int row, int column, int index, int highlight, uint16_t graphics_address) {
-    const BlockClass kind = classify(graphics_address);
-    uint8_t ink = 11;
-    uint8_t paper = 15;
-    switch (kind) {
-    case CLASS_MORRIS:
-        ink = 1;
-        break;
-    case CLASS_KEEPER:
-        ink = 5;
-        break;
-    case CLASS_BELL:
-        ink = 4;
-        break;
-    case CLASS_TILE:
-        if (index == 2) {
-            ink = 10;
-        } else if (index == 3) {
-            ink = 0;
-        } else if (index == 9) {
-            paper = 14;
-        }
-        break;
-    }
+    const CellColours& colours = colours_of(classify(graphics_address), index);
+    uint8_t ink = colours.vga_ink;
+    uint8_t paper = colours.vga_paper;
     if (highlight) {
         ink = static_cast<uint8_t>((~ink & 7) | (ink & 8));
         paper = static_cast<uint8_t>(~paper & 15);
@@ -137,19 +169,12 @@ void draw_cell_vga(int row, int column, int index, int highlight, uint16_t graph
 }
 
 void draw_cell_cga(int row, int column, int index, int highlight, uint16_t graphics_address) {
-    const BlockClass kind = classify(graphics_address);
-    uint8_t ink = highlight ? 0xAA : 0x55;
-    uint8_t paper = highlight ? 0x00 : 0xFF;
-    if (kind != CLASS_TILE || index == 2) {
-        ink = highlight ? 0x55 : 0xAA;
-    } else if (index == 3) {
-        ink = highlight ? 0xFF : 0x00;
-    } else if (index == 9) {
-        paper = highlight ? 0x22 : 0xEE;
-    }
+    const CellColours& colours = colours_of(classify(graphics_address), index);
+    const uint8_t ink = highlight ? colours.cga_highlight_ink : colours.cga_ink;
+    uint8_t paper = highlight ? colours.cga_highlight_paper : colours.cga_paper;
 
-    const uint32_t first =
-        static_cast<uint32_t>(row) * 320u + static_cast<uint32_t>(column) * 2u + 320u;
+    const uint32_t first = static_cast<uint32_t>(row) * VGA_LINE_BYTES +
+                           static_cast<uint32_t>(column) * 2u + VGA_LINE_BYTES;
     const uint16_t source = block_address(graphics_address, index);
     uint16_t d = 0;  // offset of the current pixel row's line from the first
     for (uint32_t i = 0; i < 8; ++i) {
@@ -163,8 +188,8 @@ void draw_cell_cga(int row, int column, int index, int highlight, uint16_t graph
             static_cast<uint8_t>((ink & lo) | (paper & static_cast<uint8_t>(~lo)));
         // The checkered paper of cell type 9 alternates with every pixel row.
         if (index == 9) paper = static_cast<uint8_t>(paper ^ 0xFF);
-        if (i & 1) d = static_cast<uint16_t>(d + 80u);
-        d = static_cast<uint16_t>(d ^ 0x2000u);
+        if (i & 1) d = static_cast<uint16_t>(d + CGA_LINE_BYTES);
+        d = static_cast<uint16_t>(d ^ CGA_BANK_OFFSET);
     }
 }
 

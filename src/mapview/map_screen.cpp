@@ -10,10 +10,12 @@
 #include <cstring>
 
 #include "display/display_mode.h"
+#include "display/framebuffer_geometry.h"
 #include "display/rectangles.h"
 #include "display/text.h"
 #include "image/game_memory.h"
 #include "image/snapshot_image.h"
+#include "input/mouse.h"
 #include "mapview/cell_render.h"
 #include "pc/video_memory.h"
 #include "shell/editor_state.h"
@@ -24,9 +26,6 @@ namespace {
 
 constexpr int STATUS_COLUMNS = 40;
 constexpr int SCREEN_LINES = 200;
-constexpr uint32_t VGA_LINE_BYTES = 320;
-constexpr uint32_t CGA_LINE_BYTES = 80;
-constexpr int MDA_COLUMNS = 80;
 constexpr int MDA_ROWS = 25;
 
 // Panel: eight cells in map column 36, map rows 3 to 10; the current type
@@ -67,8 +66,8 @@ uint8_t map_cell(uint16_t map, int row, int column) {
 }
 
 void write_mda_row(int row, uint8_t code, uint8_t attribute) {
-    const uint32_t start = static_cast<uint32_t>(row) * MDA_COLUMNS * 2u;
-    for (uint32_t c = 0; c < MDA_COLUMNS; ++c) {
+    const uint32_t start = static_cast<uint32_t>(row) * TEXT_ROW_BYTES;
+    for (uint32_t c = 0; c < TEXT_COLUMNS; ++c) {
         mda_memory[static_cast<uint16_t>(start + 2u * c)] = code;
         mda_memory[static_cast<uint16_t>(start + 2u * c + 1u)] = attribute;
     }
@@ -118,7 +117,7 @@ void draw_background_cga() {
         }
         std::memset(&cga_memory[line], fill, CGA_LINE_BYTES);
         if (y & 1) line = static_cast<uint16_t>(line + CGA_LINE_BYTES);
-        line = static_cast<uint16_t>(line ^ 0x2000u);
+        line = static_cast<uint16_t>(line ^ CGA_BANK_OFFSET);
     }
     fill_rect_cga(279, 22, 26, 84, 0x00);
     fill_rect_cga(280, 23, 24, 82, 0xFF);
@@ -219,4 +218,31 @@ void draw_status_text(const char* text) {
     default:
         break;
     }
+}
+
+void show_cursor() {
+    refresh_cell(cursor_col, cursor_row, 1);
+}
+
+void hide_cursor() {
+    refresh_cell(cursor_col, cursor_row, 0);
+}
+
+// The map takes logical x 0-255 and y 8-199, eight units a cell, under the
+// status line. In the graphics modes it begins below line 8; on the
+// monochrome screen the pointer moves by whole text rows of eight units, so
+// map row 0 (text row 1) is reported as y = 8 exactly and must count.
+bool clicked_map_cell(int16_t* row, int16_t* column) {
+    constexpr int MAP_RIGHT_EDGE = MAP_COLUMNS * 8;
+    constexpr int MAP_TOP_EDGE = 8;
+    constexpr int CELL_UNITS = 8;
+    const int x = last_click.x;
+    const int y = last_click.y;
+    const int first_map_y = DisplayMode == MODE_MDA ? MAP_TOP_EDGE : MAP_TOP_EDGE + 1;
+    if (x < 0 || x >= MAP_RIGHT_EDGE || y < first_map_y) return false;
+    const int map_row = (y - MAP_TOP_EDGE) / CELL_UNITS;
+    if (map_row >= MAP_ROWS) return false;
+    *row = static_cast<int16_t>(map_row);
+    *column = static_cast<int16_t>(x / CELL_UNITS);
+    return true;
 }

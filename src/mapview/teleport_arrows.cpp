@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "display/display_mode.h"
+#include "display/framebuffer_geometry.h"
 #include "display/rectangles.h"
 #include "mapview/teleport_mode.h"
 #include "pc/video_memory.h"
@@ -34,11 +35,12 @@ constexpr uint8_t CHAR_HEAD_LEFT = 0x1B;
 
 // Map pixel (x, y) is screen pixel (x, y + 8), under the status line.
 void set_map_pixel_vga(int x, int y, uint8_t colour) {
-    vga_memory[uint16_t(320 * (y + 8) + x)] = colour;
+    vga_memory[uint16_t(VGA_LINE_BYTES * uint32_t(y + 8) + uint32_t(x))] = colour;
 }
 
 void put_char_mda(int text_row, int text_column, uint8_t character, uint8_t attribute) {
-    const uint16_t offset = uint16_t((text_row * 80 + text_column) * 2);
+    const uint16_t offset =
+        uint16_t(uint32_t(text_row) * TEXT_ROW_BYTES + uint32_t(text_column) * 2u);
     mda_memory[offset] = character;
     mda_memory[uint16_t(offset + 1)] = attribute;
 }

@@ -12,10 +12,11 @@
 #include "image/game_memory.h"
 #include "image/snapshot_image.h"
 #include "input/command_key.h"
+#include "input/cursor_keys.h"
 #include "input/mouse.h"
 #include "mapview/map_screen.h"
-#include "shell/command_loop.h"
 #include "shell/editor_state.h"
+#include "shell/save_report.h"
 
 namespace {
 
@@ -41,17 +42,11 @@ void redraw(int16_t displacement, int16_t ref, int16_t* sign) {
     draw_displacement_status(displacement, ref);
 }
 
-// The clicked cell becomes the reference arrow's target. Clicks on the
-// status line or right of the map are ignored. In the graphics modes the map
-// begins below logical line 8; on the monochrome screen the pointer moves by
-// whole text rows of eight units, so map row 0 (text row 1) is y = 8 itself.
+// The clicked cell becomes the reference arrow's target. Clicks off the map
+// are ignored.
 bool target_clicked_cell(int16_t ref, int16_t* displacement, int16_t sign) {
-    const int16_t x = last_click.x;
-    const int16_t y = last_click.y;
-    const int16_t first_map_y = DisplayMode == MODE_MDA ? 8 : 9;
-    if (x < 0 || x >= 256 || y < first_map_y) return false;
-    const int16_t row = int16_t((y - 8) / 8);
-    const int16_t column = int16_t(x / 8);
+    int16_t row = 0, column = 0;
+    if (!clicked_map_cell(&row, &column)) return false;
     *displacement = int16_t(int16_t(to_screen_offset(column, row) - ref) / sign);
     return true;
 }
@@ -74,29 +69,17 @@ int edit_displacement() {
         const KeyCode key = read_command_key();
         int16_t dy = 0;
         int16_t dx = 0;
-        switch (key) {
+        switch (cursor_key(key)) {
         case KEY_UP:
-        case 'Q':
-        case 'q':
             dy = -1;
             break;
         case KEY_DOWN:
-        case 'A':
-        case 'a':
-        case 'Z':
-        case 'z':
             dy = 1;
             break;
         case KEY_LEFT:
-        case 'I':
-        case 'i':
-        case 'O':
-        case 'o':
             dx = -1;
             break;
         case KEY_RIGHT:
-        case 'P':
-        case 'p':
             dx = 1;
             break;
         case KEY_MOUSE:
@@ -117,7 +100,6 @@ int edit_displacement() {
             redraw(displacement, ref, &sign);
             continue;
         case KEY_ENTER:
-        case 13:
         case KEY_ESC:
         case 'D':
         case 'd':

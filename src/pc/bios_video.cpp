@@ -6,6 +6,7 @@
 #include "pc/host.h"
 #include "pc/interrupts.h"
 #include "pc/machine.h"
+#include "pc/unhandled_calls.h"
 #include "pc/video_memory.h"
 
 namespace {
@@ -69,7 +70,8 @@ void set_mode(Registers& regs) {
 void read_mode(Registers& regs) {
     const uint8_t mode = machine.video.mode;
     regs.ax.set_l(mode);
-    regs.ax.set_h(mode == BIOS_MODE_CGA_320 || mode == BIOS_MODE_VGA_256 ? 40 : 80);
+    const BiosModeInfo* info = bios_mode_info(mode);
+    regs.ax.set_h(info ? info->text_columns : 80);
     regs.bx.set_h(0);  // active page
 }
 
@@ -127,9 +129,13 @@ void bios_video_service(Registers& regs) {
         cga_palette(regs);
         break;
     case FN_DAC:
-        if (regs.ax.l() == SUB_LOAD_DAC_BLOCK) load_dac_block(regs);
+        if (regs.ax.l() == SUB_LOAD_DAC_BLOCK)
+            load_dac_block(regs);
+        else
+            record_unhandled_call(INT_VIDEO, regs.ax.x);
         break;
     default:
+        record_unhandled_call(INT_VIDEO, regs.ax.h());
         break;
     }
 }

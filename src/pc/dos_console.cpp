@@ -7,6 +7,7 @@
 #include "pc/host.h"
 #include "pc/interrupts.h"
 #include "pc/machine.h"
+#include "pc/unhandled_calls.h"
 
 namespace {
 
@@ -53,6 +54,7 @@ void dos_service(Registers& regs) {
         input_status(regs);
         break;
     default:
+        record_unhandled_call(INT_DOS, regs.ax.h());
         break;
     }
 }

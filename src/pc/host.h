@@ -4,13 +4,23 @@
 #pragma once
 #include <cstdint>
 
+#include "pc/adapter.h"
+
 class Host {
 public:
     virtual ~Host() = default;
 
-    // The adapter: which BIOS modes it accepts, which it powers on in.
-    virtual bool accepts_mode(uint8_t bios_mode) const = 0;
-    virtual uint8_t power_on_mode() const = 0;
+    // The adapter it presents; the adapter table says which BIOS modes that
+    // accepts and which it powers on in.
+    virtual AdapterKind adapter_kind() const = 0;
+    // A further limit of the host's own on a mode its adapter accepts (a
+    // terminal too small for the text screen).
+    virtual bool can_show_mode(uint8_t /*bios_mode*/) const { return true; }
+
+    bool accepts_mode(uint8_t bios_mode) const {
+        return adapter_accepts_mode(adapter_kind(), bios_mode) && can_show_mode(bios_mode);
+    }
+    uint8_t power_on_mode() const { return adapter_info(adapter_kind()).power_on_mode; }
     // Whether a mouse driver and the multiplex idle service are installed.
     virtual bool provides_mouse() const = 0;
     virtual bool provides_idle() const = 0;
@@ -24,6 +34,9 @@ public:
 
     // The adapter switched modes (after the mode set cleared the memory).
     virtual void mode_changed(uint8_t /*bios_mode*/) {}
+    // The program named what it works on (set_program_title), for a host
+    // that shows a title.
+    virtual void title_changed(const char* /*title*/) {}
     // The pointer's show/hide count crossed zero.
     virtual void pointer_visibility_changed(bool /*visible*/) {}
 };

@@ -1,5 +1,7 @@
 #include "pc/interrupts.h"
 
+#include "pc/unhandled_calls.h"
+
 void raise_interrupt(uint8_t number, Registers& regs) {
     switch (number) {
     case INT_VIDEO:
@@ -15,6 +17,8 @@ void raise_interrupt(uint8_t number, Registers& regs) {
         mouse_driver_service(regs);
         break;
     default:
-        break;  // no handler installed: the call returns with the registers unchanged
+        // No handler: the call returns with the registers unchanged.
+        record_unhandled_call(number, regs.ax.x);
+        break;
     }
 }

@@ -36,6 +36,11 @@ void power_on(Host* host) {
     }
 }
 
+void set_program_title(const char* title) {
+    machine.title = title ? title : "";
+    if (machine.host) machine.host->title_changed(machine.title.c_str());
+}
+
 void push_console_byte(uint8_t byte) {
     machine.console.push_back(byte);
 }
@@ -56,9 +61,12 @@ bool input_pending() {
     return !machine.console.empty() || machine.break_pending || !machine.mouse.pending.empty();
 }
 
+// A mode outside the table has the graphics modes' limits.
 uint16_t pointer_limit_x() {
-    return machine.video.mode == BIOS_MODE_MDA_TEXT ? 79 : 639;
+    const BiosModeInfo* info = bios_mode_info(machine.video.mode);
+    return info ? info->pointer_limit_x : 639;
 }
 uint16_t pointer_limit_y() {
-    return machine.video.mode == BIOS_MODE_MDA_TEXT ? 24 : 199;
+    const BiosModeInfo* info = bios_mode_info(machine.video.mode);
+    return info ? info->pointer_limit_y : 199;
 }

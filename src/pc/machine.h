@@ -4,13 +4,11 @@
 #pragma once
 #include <cstdint>
 #include <deque>
+#include <string>
+
+#include "pc/adapter.h"
 
 class Host;
-
-inline constexpr uint8_t BIOS_MODE_TEXT_COLOUR = 0x03;
-inline constexpr uint8_t BIOS_MODE_CGA_320 = 0x04;
-inline constexpr uint8_t BIOS_MODE_MDA_TEXT = 0x07;
-inline constexpr uint8_t BIOS_MODE_VGA_256 = 0x13;
 
 struct DacRegister {
     uint8_t red, green, blue;  // 6-bit intensities, 0-63
@@ -35,6 +33,11 @@ struct MouseDriver {
     int show_count = -1;    // pointer visible while >= 0
     PointerSample current;  // what the last read reported
     std::deque<PointerSample> pending;
+    // What the host last delivered (mouse_input.h), in the units of
+    // `delivered_mode`: where a filled-in drag starts.
+    PointerSample delivered;
+    uint8_t delivered_mode = 0;
+    bool delivered_any = false;
 };
 
 struct Machine {
@@ -42,6 +45,7 @@ struct Machine {
     std::deque<uint8_t> console;  // bytes as the DOS console delivers them
     bool break_pending = false;   // Ctrl+Break seen by the keyboard
     MouseDriver mouse;
+    std::string title;  // what the program works on, as it last named it
     Host* host = nullptr;
 };
 
@@ -50,6 +54,10 @@ extern Machine machine;
 // Power the machine on with a host: memory cleared, vectors set for the
 // services the host provides, the adapter in the host's power-on mode.
 void power_on(Host* host);
+
+// The program names what it works on (a file name); hosts that show a
+// title hear of it through Host::title_changed.
+void set_program_title(const char* title);
 
 // Input from hosts.
 void push_console_byte(uint8_t byte);

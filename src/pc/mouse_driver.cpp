@@ -6,6 +6,7 @@
 #include "pc/host.h"
 #include "pc/interrupts.h"
 #include "pc/machine.h"
+#include "pc/unhandled_calls.h"
 
 namespace {
 
@@ -67,6 +68,7 @@ void mouse_driver_service(Registers& regs) {
         status(regs);
         break;
     default:
+        record_unhandled_call(INT_MOUSE, regs.ax.x);
         break;
     }
 }

@@ -3,13 +3,17 @@
 #include "pc/host.h"
 #include "pc/interrupts.h"
 #include "pc/machine.h"
+#include "pc/unhandled_calls.h"
 
 namespace {
 constexpr uint16_t FN_RELEASE_TIME_SLICE = 0x1680;
 }
 
 void multiplex_service(Registers& regs) {
-    if (regs.ax.x != FN_RELEASE_TIME_SLICE) return;
+    if (regs.ax.x != FN_RELEASE_TIME_SLICE) {
+        record_unhandled_call(INT_MULTIPLEX, regs.ax.x);
+        return;
+    }
     if (machine.host && machine.host->provides_idle() && !input_pending())
         machine.host->await_input(true);
     regs.ax.set_l(0x00);  // call supported

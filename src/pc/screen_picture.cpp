@@ -1,7 +1,7 @@
 #include "pc/screen_picture.h"
 
 #include <cstring>
-#include "display/font8x8.h"
+#include "pc/font8x8.h"
 
 namespace {
 

@@ -10,10 +10,12 @@
 #include "image/game_memory.h"
 #include "image/snapshot_image.h"
 #include "input/command_key.h"
+#include "input/cursor_keys.h"
 #include "input/key_codes.h"
 #include "input/mouse.h"
 #include "mapview/map_screen.h"
 #include "shell/editor_state.h"
+#include "shell/save_report.h"
 #include "shell/submode_commands.h"
 
 namespace {
@@ -23,15 +25,8 @@ constexpr int16_t LAST_ROW = MAP_ROWS - 1;
 
 constexpr KeyCode KEY_NEXT_LEVEL = 14;      // Ctrl+N
 constexpr KeyCode KEY_PREVIOUS_LEVEL = 16;  // Ctrl+P
-constexpr KeyCode KEY_QUIT = 17;            // Ctrl+Q
 constexpr KeyCode KEY_EDIT_TILE = 20;       // Ctrl+T
 constexpr KeyCode KEY_DRAW = 32;            // SPACE
-
-// The map occupies logical x 0-255 and y 8-199, eight units a cell, under
-// the status line.
-constexpr int16_t MAP_RIGHT_EDGE = 256;
-constexpr int16_t MAP_TOP_EDGE = 8;
-constexpr int16_t CELL_UNITS = 8;
 
 // Click targets of the cell-type panel's two arrows.
 constexpr int16_t PANEL_LEFT = 280;
@@ -103,22 +98,12 @@ void handle_click() {
     const int16_t x = last_click.x;
     const int16_t y = last_click.y;
 
-    // In the graphics modes the map starts below logical line 8. On the
-    // monochrome screen the pointer moves by whole text rows of eight units,
-    // so map row 0 (text row 1) is reported as y = 8 exactly and must count.
-    const int16_t first_map_y =
-        DisplayMode == MODE_MDA ? MAP_TOP_EDGE : static_cast<int16_t>(MAP_TOP_EDGE + 1);
-
-    if (x >= 0 && x < MAP_RIGHT_EDGE && y >= first_map_y) {
-        const int16_t row = static_cast<int16_t>((y - MAP_TOP_EDGE) / CELL_UNITS);
-        // The pointer never leaves the 200-unit screen, so the row is at most
-        // 23; a position below the map is still not taken for a map row.
-        if (row <= LAST_ROW) {
-            hide_cursor();
-            cursor_row = row;
-            cursor_col = static_cast<int16_t>(x / CELL_UNITS);
-            draw_cell_at_cursor();
-        }
+    int16_t row = 0, column = 0;
+    if (clicked_map_cell(&row, &column)) {
+        hide_cursor();
+        cursor_row = row;
+        cursor_col = column;
+        draw_cell_at_cursor();
     }
 
     if (x >= PANEL_LEFT && x <= PANEL_RIGHT) {
@@ -141,23 +126,6 @@ void handle_click() {
 
 }  // namespace
 
-void show_cursor() {
-    refresh_cell(cursor_col, cursor_row, 1);
-}
-
-void hide_cursor() {
-    refresh_cell(cursor_col, cursor_row, 0);
-}
-
-void save_and_report() {
-    if (!save_snapshot()) {
-        notify("Failed to save snapshot");
-        return;
-    }
-    notify("Saved.");
-    changed = 0;
-}
-
 void run_command_loop() {
     changed = 0;
     cell_type_count = cell_types_of_image();
@@ -171,29 +139,17 @@ void run_command_loop() {
 
     for (;;) {
         const KeyCode key = read_command_key();
-        switch (key) {
+        switch (cursor_key(key)) {
         case KEY_RIGHT:
-        case 'P':
-        case 'p':
             if (cursor_col < LAST_COLUMN) move_cursor(0, 1);
             break;
         case KEY_LEFT:
-        case 'O':
-        case 'o':
-        case 'I':
-        case 'i':
             if (cursor_col > 0) move_cursor(0, -1);
             break;
         case KEY_UP:
-        case 'Q':
-        case 'q':
             if (cursor_row > 0) move_cursor(-1, 0);
             break;
         case KEY_DOWN:
-        case 'A':
-        case 'a':
-        case 'Z':
-        case 'z':
             if (cursor_row < LAST_ROW) move_cursor(1, 0);
             break;
 

@@ -2,6 +2,3 @@
 #pragma once
 
 void run_command_loop();
-void show_cursor();
-void hide_cursor();
-void save_and_report();

@@ -9,6 +9,7 @@
 #include "image/snapshot_image.h"
 #include "input/idle.h"
 #include "input/mouse.h"
+#include "pc/machine.h"
 #include "shell/command_loop.h"
 
 uint16_t saved_video_mode = 0;
@@ -78,6 +79,7 @@ void restore_video_at_exit() {
 
 int mmedit_main(int argc, char** argv) {
     scan_command_line(argc, argv);
+    set_program_title(snapshot_path);
     if (!load_snapshot()) {
         std::fprintf(stderr, "Could not load %s\n", snapshot_path);
         return 1;

@@ -7,7 +7,6 @@
 #include "image/game_memory.h"
 #include "mapview/map_screen.h"
 #include "mapview/teleport_mode.h"
-#include "shell/command_loop.h"
 #include "shell/editor_state.h"
 #include "tileedit/tile_editor.h"
 #include "titleedit/title_editor.h"

@@ -11,6 +11,7 @@
 #include "image/game_memory.h"
 #include "image/snapshot_image.h"
 #include "input/command_key.h"
+#include "input/cursor_keys.h"
 #include "input/mouse.h"
 #include "mapview/cell_render.h"
 #include "shell/editor_state.h"
@@ -109,29 +110,17 @@ int16_t edit_tile() {
 
     for (;;) {
         const KeyCode key = read_command_key();
-        switch (key) {
+        switch (cursor_key(key)) {
         case KEY_RIGHT:
-        case 'P':
-        case 'p':
             if (tile_column < TILE_SIZE - 1) move_cursor(tile_row, int16_t(tile_column + 1));
             break;
         case KEY_UP:
-        case 'Q':
-        case 'q':
             if (tile_row > 0) move_cursor(int16_t(tile_row - 1), tile_column);
             break;
         case KEY_LEFT:
-        case 'I':
-        case 'i':
-        case 'O':
-        case 'o':
             if (tile_column > 0) move_cursor(tile_row, int16_t(tile_column - 1));
             break;
         case KEY_DOWN:
-        case 'A':
-        case 'a':
-        case 'Z':
-        case 'z':
             if (tile_row < TILE_SIZE - 1) move_cursor(int16_t(tile_row + 1), tile_column);
             break;
         case ' ':
@@ -149,8 +138,7 @@ int16_t edit_tile() {
             }
             break;
         case KEY_ENTER:
-        case 13:
-        case 17:
+        case KEY_QUIT:
         case KEY_ESC: {
             bool differs = false;
             for (int i = 0; i < TILE_SIZE; ++i) {

@@ -11,6 +11,7 @@
 #include "image/game_memory.h"
 #include "image/snapshot_image.h"
 #include "input/command_key.h"
+#include "input/cursor_keys.h"
 #include "input/mouse.h"
 
 int16_t title_row = 0;
@@ -130,15 +131,11 @@ int16_t edit_title() {
 
     for (;;) {
         const KeyCode key = read_command_key();
-        switch (key) {
+        switch (cursor_key(key)) {
         case KEY_RIGHT:
-        case 'P':
-        case 'p':
             if (title_column < TITLE_COLUMNS - 1) move_cursor(title_row, int16_t(title_column + 1));
             break;
         case KEY_UP:
-        case 'Q':
-        case 'q':
             if (title_row > 0) {
                 move_cursor(
                     title_row == GAP_LAST + 1 ? int16_t(GAP_FIRST - 1) : int16_t(title_row - 1),
@@ -146,17 +143,9 @@ int16_t edit_title() {
             }
             break;
         case KEY_LEFT:
-        case 'I':
-        case 'i':
-        case 'O':
-        case 'o':
             if (title_column > 0) move_cursor(title_row, int16_t(title_column - 1));
             break;
         case KEY_DOWN:
-        case 'A':
-        case 'a':
-        case 'Z':
-        case 'z':
             if (title_row < EDITOR_ROWS - 1) {
                 move_cursor(
                     title_row == GAP_FIRST - 1 ? int16_t(GAP_LAST + 1) : int16_t(title_row + 1),
@@ -181,8 +170,7 @@ int16_t edit_title() {
             break;
         }
         case KEY_ENTER:
-        case 13:
-        case 17:
+        case KEY_QUIT:
         case KEY_ESC: {
             bool differs = false;
             for (uint16_t i = 0; i < TITLE_BITMAP_SIZE; ++i) {

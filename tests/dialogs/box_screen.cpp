@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "display/display_mode.h"
-#include "display/font8x8.h"
+#include "pc/font8x8.h"
 #include "pc/video_memory.h"
 
 namespace {

@@ -47,7 +47,7 @@ TEST(DisplayModes, CgaAndMdaEntries) {
 
 TEST(DisplayModes, RefusedModeAllocatesNothingAndFailedAllocationKeepsTheMode) {
     TestAdapter cga_only;
-    cga_only.vga = cga_only.mda = false;
+    cga_only.kind = AdapterKind::CGA;
     reset_editor(cga_only);
     EXPECT_EQ(enter_vga_mode(), 0);
     EXPECT_EQ(screen_save_buffer, nullptr);

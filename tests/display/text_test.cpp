@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "display/display_mode.h"
-#include "display/font8x8.h"
+#include "pc/font8x8.h"
 #include "display/framebuffer_probe.h"
 
 namespace {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 #include "fixtures/snapshot_builder.h"
+#include "hosts/host_table.h"
 #include "support/editor_run.h"
 
 namespace {
@@ -128,13 +129,24 @@ TEST(HostOptions, MistakesAreRefusedWithAMessage) {
     EXPECT_LT(p.error.size(), 120u);
 }
 
-TEST(HostOptions, UsageNamesEveryOption) {
+TEST(HostOptions, UsageNamesEveryOptionAndOnlyTheHostsOfThisBuild) {
     std::string usage = host_usage();
-    for (const char* option :
-         {"--host=window", "--host=terminal", "--host=headless", "--scale=N",
-          "--adapter=", "--script=FILE", "--no-mouse", "--no-idle", "--help", "--version"}) {
+    for (const char* option : {"--scale=N", "--adapter=", "--script=FILE", "--no-mouse",
+                               "--no-idle", "--help", "--version"}) {
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     }
+    size_t count = 0;
+    const HostEntry* hosts = host_entries(count);
+    for (size_t i = 0; i < count; ++i) {
+        const std::string line = std::string("  --host=") + hosts[i].name + " ";
+        EXPECT_EQ(usage.find(line) != std::string::npos, hosts[i].make != nullptr) << line;
+    }
+    EXPECT_NE(usage.find("--host=headless"), std::string::npos);
+#if MMEDIT_HAVE_WINDOW
+    EXPECT_NE(usage.find("--host=window"), std::string::npos);
+#else
+    EXPECT_EQ(usage.find("--host=window"), std::string::npos);
+#endif
 }
 
 #if MMEDIT_HAVE_WINDOW || MMEDIT_HAVE_TERMINAL

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "display/display_mode.h"
-#include "display/font8x8.h"
+#include "pc/font8x8.h"
 #include "display/framebuffer_probe.h"
 #include "fixtures/snapshot_builder.h"
 #include "image/game_memory.h"

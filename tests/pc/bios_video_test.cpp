@@ -22,8 +22,7 @@ void set_mode(uint8_t mode) {
 
 TEST(BiosVideo, AdapterKeepsItsModeWhenItCannotShowTheOneAsked) {
     TestAdapter mda_only;
-    mda_only.vga = mda_only.cga = false;
-    mda_only.power_on_mode = 0x07;
+    mda_only.kind = AdapterKind::MDA;
     reset_editor(mda_only);
     EXPECT_EQ(read_mode(), 0x07);
     mda_memory[0] = 'X';

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "display/font8x8.h"
+#include "pc/font8x8.h"
 #include "mapview/cell_render.h"
 
 uint8_t TextScreen::character(int row, int column) const {

@@ -37,13 +37,11 @@ void report_mode_at_exit() {
 
 TEST(ProgramEntryDeathTest, PowerOnModeComesBackOnEveryExit) {
     TestAdapter adapter;
-    adapter.power_on_mode = 0x03;
     EXPECT_EXIT(run_entry(adapter, {"-m"}, {27}), ::testing::ExitedWithCode(0), "mode at exit 03");
     EXPECT_EXIT(run_entry(adapter, {"-v"}, {'x', 3}), ::testing::ExitedWithCode(255),
                 "mode at exit 03");
     TestAdapter mono;
-    mono.vga = mono.cga = false;
-    mono.power_on_mode = 0x07;
+    mono.kind = AdapterKind::MDA;
     EXPECT_EXIT(run_entry(mono, {"-c"}, {}), ::testing::ExitedWithCode(1),
                 "Could not select a graphics mode\nmode at exit 07");
 }

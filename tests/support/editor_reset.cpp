@@ -8,6 +8,7 @@
 #include "input/mouse.h"
 #include "pc/host.h"
 #include "pc/machine.h"
+#include "pc/mouse_input.h"
 #include "shell/editor_state.h"
 #include "tileedit/tile_editor.h"
 #include "titleedit/title_editor.h"
@@ -20,21 +21,7 @@ public:
     int requests = 0;
     int idle_polls = 0;
 
-    bool accepts_mode(uint8_t mode) const override {
-        switch (mode) {
-        case 0x13:
-            return adapter.vga;
-        case 0x04:
-            return adapter.vga || adapter.cga;
-        case 0x07:
-            return adapter.vga || adapter.mda;
-        case 0x03:
-            return adapter.vga || adapter.cga;
-        default:
-            return false;
-        }
-    }
-    uint8_t power_on_mode() const override { return adapter.power_on_mode; }
+    AdapterKind adapter_kind() const override { return adapter.kind; }
     bool provides_mouse() const override { return adapter.mouse; }
     bool provides_idle() const override { return adapter.idle; }
     void await_input(bool block) override {
@@ -104,15 +91,9 @@ void queue_text(const std::string& text) {
 }
 
 void queue_pointer(uint16_t buttons, int x, int y) {
-    PointerSample sample;
-    sample.buttons = buttons;
-    if (machine.video.mode == BIOS_MODE_MDA_TEXT) {
-        sample.x = static_cast<uint16_t>(x / 4);
-        sample.y = static_cast<uint16_t>(y / 8);
-    } else {
-        sample.x = static_cast<uint16_t>(x * 2);
-        sample.y = static_cast<uint16_t>(y);
-    }
+    constexpr int LOGICAL_WIDTH = 320, LOGICAL_HEIGHT = 200;
+    const PointerSample sample =
+        pointer_sample_at(machine.video.mode, x, LOGICAL_WIDTH, y, LOGICAL_HEIGHT, buttons);
     push_pointer_sample(sample);
 }
 

@@ -10,10 +10,7 @@
 #include "pc/host.h"
 
 struct TestAdapter {
-    bool vga = true;  // accepts mode 0x13 (and 4, 7, 3)
-    bool cga = true;  // accepts mode 4
-    bool mda = true;  // accepts mode 7
-    uint8_t power_on_mode = 0x03;
+    AdapterKind kind = AdapterKind::VGA;
     bool mouse = true;
     bool idle = true;
 };

@@ -5,33 +5,6 @@
 #include "hosts/host_factory.h"
 #include "pc/machine.h"
 
-bool adapter_kind_for_name(const std::string& name, AdapterKind& kind) {
-    if (name == "vga") return kind = AdapterKind::VGA, true;
-    if (name == "cga") return kind = AdapterKind::CGA, true;
-    if (name == "mda") return kind = AdapterKind::MDA, true;
-    if (name == "none") return kind = AdapterKind::NONE, true;
-    return false;
-}
-
-bool HeadlessHost::accepts_mode(uint8_t bios_mode) const {
-    switch (adapter_) {
-    case AdapterKind::VGA:
-        return bios_mode == BIOS_MODE_VGA_256 || bios_mode == BIOS_MODE_CGA_320 ||
-               bios_mode == BIOS_MODE_MDA_TEXT || bios_mode == BIOS_MODE_TEXT_COLOUR;
-    case AdapterKind::CGA:
-        return bios_mode == BIOS_MODE_CGA_320 || bios_mode == BIOS_MODE_TEXT_COLOUR;
-    case AdapterKind::MDA:
-        return bios_mode == BIOS_MODE_MDA_TEXT;
-    case AdapterKind::NONE:
-        return false;
-    }
-    return false;
-}
-
-uint8_t HeadlessHost::power_on_mode() const {
-    return adapter_ == AdapterKind::MDA ? BIOS_MODE_MDA_TEXT : BIOS_MODE_TEXT_COLOUR;
-}
-
 // A script has no person behind it to wait for, so a waiting read and a
 // poll alike carry out lines until one produces input.
 void HeadlessHost::await_input(bool /*block*/) {

@@ -13,19 +13,12 @@
 inline constexpr int SCRIPT_ENDED_EXIT_STATUS = 3;
 inline constexpr int SCRIPT_FAILED_EXIT_STATUS = 2;
 
-// The display adapters the headless host can emulate.
-enum class AdapterKind : uint8_t { VGA, CGA, MDA, NONE };
-
-// "vga", "cga", "mda", "none"; false for any other name.
-bool adapter_kind_for_name(const std::string& name, AdapterKind& kind);
-
 class HeadlessHost : public Host {
 public:
     HeadlessHost(AdapterKind adapter, bool mouse, bool idle, Script script)
         : adapter_(adapter), mouse_(mouse), idle_(idle), runner_(std::move(script), mouse) {}
 
-    bool accepts_mode(uint8_t bios_mode) const override;
-    uint8_t power_on_mode() const override;
+    AdapterKind adapter_kind() const override { return adapter_; }
     bool provides_mouse() const override { return mouse_; }
     bool provides_idle() const override { return idle_; }
     void await_input(bool block) override;

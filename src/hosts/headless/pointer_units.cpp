@@ -1,19 +1,12 @@
 #include "hosts/headless/pointer_units.h"
 
-#include <algorithm>
+#include "pc/mouse_input.h"
+
+namespace {
+constexpr int LOGICAL_WIDTH = 320;
+constexpr int LOGICAL_HEIGHT = 200;
+}  // namespace
 
 PointerSample driver_sample(uint8_t bios_mode, LogicalPoint point, uint16_t buttons) {
-    uint32_t x, y, limit_x, limit_y;
-    if (bios_mode == BIOS_MODE_MDA_TEXT) {
-        x = point.x / 4u, y = point.y / 8u;
-        limit_x = 79, limit_y = 24;
-    } else {
-        x = point.x * 2u, y = point.y;
-        limit_x = 639, limit_y = 199;
-    }
-    PointerSample sample;
-    sample.buttons = buttons;
-    sample.x = static_cast<uint16_t>(std::min(x, limit_x));
-    sample.y = static_cast<uint16_t>(std::min(y, limit_y));
-    return sample;
+    return pointer_sample_at(bios_mode, point.x, LOGICAL_WIDTH, point.y, LOGICAL_HEIGHT, buttons);
 }

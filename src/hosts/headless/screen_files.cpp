@@ -75,35 +75,15 @@ bool write_whole_file(const std::string& path, const void* data, size_t count, s
 }
 
 const SegmentMemory* dump_memory(uint8_t mode) {
-    switch (mode) {
-    case BIOS_MODE_VGA_256:
-        return &vga_memory;
-    case BIOS_MODE_CGA_320:
-        return &cga_memory;
-    case BIOS_MODE_MDA_TEXT:
-        return &mda_memory;
-    case BIOS_MODE_TEXT_COLOUR:
-        return &cga_memory;
-    default:
-        return nullptr;
-    }
+    const BiosModeInfo* info = bios_mode_info(mode);
+    return info ? segment_memory(info->segment) : nullptr;
 }
 
 }  // namespace
 
 uint32_t dump_size(uint8_t bios_mode) {
-    switch (bios_mode) {
-    case BIOS_MODE_VGA_256:
-        return 64000;
-    case BIOS_MODE_CGA_320:
-        return 16384;
-    case BIOS_MODE_MDA_TEXT:
-        return 4000;
-    case BIOS_MODE_TEXT_COLOUR:
-        return 4000;
-    default:
-        return 0;
-    }
+    const BiosModeInfo* info = bios_mode_info(bios_mode);
+    return info ? info->visible_bytes : 0;
 }
 
 std::string screen_text(const SegmentMemory& memory) {

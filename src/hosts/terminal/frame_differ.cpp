@@ -80,7 +80,7 @@ void FrameDiffer::render(const uint8_t* screen, std::string& out) {
     }
     for (int row = 0; row < rows_; ++row) {
         for (int column = 0; column < columns_; ++column) {
-            const int cell = row * TEXT_SCREEN_COLUMNS + column;
+            const size_t cell = static_cast<size_t>(row * TEXT_SCREEN_COLUMNS + column);
             const uint16_t now = appearance(screen[cell * 2], screen[cell * 2 + 1]);
             if (full ? now == BLANK : now == shown_[cell]) {
                 shown_[cell] = now;  // the clear already shows a blank cell

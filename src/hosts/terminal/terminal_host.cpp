@@ -25,6 +25,7 @@
 #include "hosts/terminal/terminal_session.h"
 #include "pc/host.h"
 #include "pc/machine.h"
+#include "pc/mouse_input.h"
 #include "pc/video_memory.h"
 
 namespace {
@@ -49,8 +50,8 @@ public:
     TerminalHost(bool mouse, bool idle) : mouse_(mouse), idle_(idle) {}
     ~TerminalHost() override { close_terminal_session(); }
 
-    bool accepts_mode(uint8_t bios_mode) const override {
-        if (bios_mode != BIOS_MODE_MDA_TEXT) return false;
+    AdapterKind adapter_kind() const override { return AdapterKind::TEXT_TERMINAL; }
+    bool can_show_mode(uint8_t /*bios_mode*/) const override {
         int rows = 0, columns = 0;
         if (!terminal_size(rows, columns)) return true;  // cannot tell: try
         if (rows >= TEXT_SCREEN_ROWS && columns >= TEXT_SCREEN_COLUMNS) return true;
@@ -62,7 +63,6 @@ public:
         }
         return false;
     }
-    uint8_t power_on_mode() const override { return BIOS_MODE_TEXT_COLOUR; }
     bool provides_mouse() const override { return mouse_; }
     bool provides_idle() const override { return idle_; }
 
@@ -73,7 +73,6 @@ public:
     }
 
     void await_input(bool block) override;
-    void pointer_visibility_changed(bool visible) override { pointer_visible_ = visible; }
 
 private:
     void redraw_all() {
@@ -91,7 +90,6 @@ private:
     bool idle_;
     mutable bool size_reported_ = false;
     bool first_frame_sent_ = false;
-    bool pointer_visible_ = false;
     FrameDiffer differ_;
     KeyDecoder decoder_;
     PointerTracker pointer_;
@@ -140,11 +138,8 @@ bool TerminalHost::read_terminal(DecodedInput& decoded) {
     std::exit(EXIT_FAILURE);
 }
 
-// The program reads every step of the pointer only while it waits for a
-// command, with the pointer shown. With the pointer hidden (a dialog, or the
-// wait for a button's release) it only asks where the pointer is now, as a
-// PC's mouse driver tells it: then only the latest sample is kept, so that a
-// click made while a dialog was up does not act once the dialog has closed.
+// Presses, releases and drag steps go to the mouse driver, which keeps only
+// the latest while its pointer is hidden (pc/mouse_input.h).
 void TerminalHost::deliver(const DecodedInput& decoded) {
     if (!decoded.console.empty())
         push_console_bytes(decoded.console.data(), static_cast<int>(decoded.console.size()));
@@ -152,8 +147,7 @@ void TerminalHost::deliver(const DecodedInput& decoded) {
     for (const MouseReport& report : decoded.mouse) {
         PointerSample sample;
         if (!pointer_.apply(report, sample)) continue;
-        if (!pointer_visible_) machine.mouse.pending.clear();
-        push_pointer_sample(sample);
+        deliver_pointer_sample(sample);
     }
 }
 

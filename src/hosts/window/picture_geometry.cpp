@@ -2,13 +2,8 @@
 
 #include <algorithm>
 
+#include "pc/mouse_input.h"
 #include "pc/screen_picture.h"
-
-namespace {
-
-constexpr int TEXT_CELL_PIXELS = 8;  // the 8x8 character cell of the text modes
-
-}  // namespace
 
 PixelRect picture_rect(int width, int height) {
     if (width <= 0 || height <= 0) return {};
@@ -49,10 +44,6 @@ PicturePoint picture_point(const PixelRect& rect, int px, int py) {
 }
 
 PointerSample driver_sample(uint8_t bios_mode, PicturePoint point, uint16_t buttons) {
-    const int x = std::clamp(point.x, 0, static_cast<int>(SCREEN_PICTURE_WIDTH) - 1);
-    const int y = std::clamp(point.y, 0, static_cast<int>(SCREEN_PICTURE_HEIGHT) - 1);
-    if (bios_mode == BIOS_MODE_MDA_TEXT)
-        return {buttons, static_cast<uint16_t>(x / TEXT_CELL_PIXELS),
-                static_cast<uint16_t>(y / TEXT_CELL_PIXELS)};
-    return {buttons, static_cast<uint16_t>(x), static_cast<uint16_t>(y)};
+    return pointer_sample_at(bios_mode, point.x, SCREEN_PICTURE_WIDTH, point.y,
+                             SCREEN_PICTURE_HEIGHT, buttons);
 }

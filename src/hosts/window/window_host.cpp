@@ -11,9 +11,9 @@
 #include "hosts/window/console_keys.h"
 #include "hosts/window/picture_geometry.h"
 #include "hosts/window/x11_wakeup_errors.h"
-#include "image/snapshot_image.h"
 #include "pc/codepage437.h"
 #include "pc/machine.h"
+#include "pc/mouse_input.h"
 
 namespace {
 
@@ -114,8 +114,8 @@ bool WindowHost::open(const HostOptions& options, std::string& error) {
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0)
         usable = {0, 0, PICTURE_BASE_WIDTH, PICTURE_BASE_HEIGHT + TITLE_BAR_RESERVE};
     const int scale = starting_scale(options.scale, usable.w, usable.h, TITLE_BAR_RESERVE);
-    titled_path_ = snapshot_path ? snapshot_path : DEFAULT_SNAPSHOT_PATH;
-    title_ = title_for(titled_path_.c_str());
+    // The program names its file once it has read its command line.
+    if (title_.empty()) title_ = "mmedit";
     window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                PICTURE_BASE_WIDTH * scale, PICTURE_BASE_HEIGHT * scale,
                                SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
@@ -153,11 +153,6 @@ WindowHost::~WindowHost() {
     }
 }
 
-bool WindowHost::accepts_mode(uint8_t bios_mode) const {
-    return bios_mode == BIOS_MODE_VGA_256 || bios_mode == BIOS_MODE_CGA_320 ||
-           bios_mode == BIOS_MODE_MDA_TEXT || bios_mode == BIOS_MODE_TEXT_COLOUR;
-}
-
 void WindowHost::await_input(bool block) {
     SDL_Event event;
     bool got = false;
@@ -184,17 +179,19 @@ bool WindowHost::handle_event(const SDL_Event& event) {
         return handle_text(event.text);
     case SDL_MOUSEMOTION:
         if (!mouse_) return false;
-        trail_.move(picture_point_of(event.motion.x, event.motion.y), machine.video.mode,
-                    machine.mouse.pending, pointer_hidden());
+        deliver_pointer_sample(driver_sample(machine.video.mode,
+                                             picture_point_of(event.motion.x, event.motion.y),
+                                             last_delivered_pointer().buttons));
         return true;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
         const uint16_t bit = button_bit(event.button.button);
         if (!mouse_ || bit == 0) return false;
+        const uint16_t held = last_delivered_pointer().buttons;
         const uint16_t buttons =
-            event.type == SDL_MOUSEBUTTONDOWN ? trail_.buttons() | bit : trail_.buttons() & ~bit;
-        trail_.set_buttons(buttons, picture_point_of(event.button.x, event.button.y),
-                           machine.video.mode, machine.mouse.pending, pointer_hidden());
+            static_cast<uint16_t>(event.type == SDL_MOUSEBUTTONDOWN ? held | bit : held & ~bit);
+        deliver_pointer_sample(driver_sample(
+            machine.video.mode, picture_point_of(event.button.x, event.button.y), buttons));
         return true;
     }
     case SDL_WINDOWEVENT:
@@ -203,10 +200,12 @@ bool WindowHost::handle_event(const SDL_Event& event) {
             push_console_byte(ESC_KEY);
             return true;
         }
-        if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST && trail_.buttons() != 0) {
+        if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST &&
+            last_delivered_pointer().buttons != 0) {
             // The release will never be seen here: let go where the pointer was.
-            trail_.set_buttons(0, trail_.position(), machine.video.mode, machine.mouse.pending,
-                               pointer_hidden());
+            PointerSample release = last_delivered_pointer();
+            release.buttons = 0;
+            deliver_pointer_sample(release);
             return true;
         }
         handle_window_event(event.window);
@@ -277,11 +276,6 @@ PicturePoint WindowHost::picture_point_of(int window_x, int window_y) const {
     return picture_point(picture_rect(output_w, output_h), px, py);
 }
 
-// The driver's show count says whether its pointer is on the screen.
-bool WindowHost::pointer_hidden() const {
-    return machine.mouse.show_count < 0;
-}
-
 uint16_t WindowHost::button_bit(uint8_t sdl_button) const {
     switch (sdl_button) {
     case SDL_BUTTON_LEFT:
@@ -296,7 +290,6 @@ uint16_t WindowHost::button_bit(uint8_t sdl_button) const {
 }
 
 void WindowHost::bring_up_to_date() {
-    update_title();
     if (watch_.changed()) {
         render_screen_rgb(picture_);
         SDL_UpdateTexture(texture_, nullptr, picture_.data(), SCREEN_PICTURE_WIDTH * 3);
@@ -308,7 +301,7 @@ void WindowHost::bring_up_to_date() {
         shown_ = true;
         repaint_ = true;
     }
-    const int cursor = mouse_ && !pointer_hidden() ? SDL_ENABLE : SDL_DISABLE;
+    const int cursor = mouse_ && mouse_pointer_shown() ? SDL_ENABLE : SDL_DISABLE;
     if (cursor != cursor_state_) {
         SDL_ShowCursor(cursor);
         cursor_state_ = cursor;
@@ -330,12 +323,9 @@ void WindowHost::present() {
     report_first_frame();
 }
 
-void WindowHost::update_title() {
-    const char* path = snapshot_path ? snapshot_path : DEFAULT_SNAPSHOT_PATH;
-    if (titled_path_ == path) return;  // checked at every wait: no allocation when unchanged
-    titled_path_ = path;
-    title_ = title_for(path);
-    SDL_SetWindowTitle(window_, title_.c_str());
+void WindowHost::title_changed(const char* title) {
+    title_ = title_for(title);
+    if (window_) SDL_SetWindowTitle(window_, title_.c_str());
 }
 
 void WindowHost::toggle_full_screen() {

@@ -19,8 +19,8 @@
 #include <string>
 
 #include "hosts/host_options.h"
-#include "hosts/window/pointer_trail.h"
-#include "hosts/window/screen_watch.h"
+#include "hosts/screen_watch.h"
+#include "hosts/window/picture_geometry.h"
 #include "pc/host.h"
 #include "pc/screen_picture.h"
 
@@ -31,11 +31,11 @@ public:
     bool open(const HostOptions& options, std::string& error);
     ~WindowHost() override;
 
-    bool accepts_mode(uint8_t bios_mode) const override;
-    uint8_t power_on_mode() const override { return BIOS_MODE_TEXT_COLOUR; }
+    AdapterKind adapter_kind() const override { return AdapterKind::VGA; }
     bool provides_mouse() const override { return mouse_; }
     bool provides_idle() const override { return idle_; }
     void await_input(bool block) override;
+    void title_changed(const char* title) override;
 
 private:
     // Handles one event; true when it gave the PC input.
@@ -45,13 +45,11 @@ private:
     void handle_window_event(const SDL_WindowEvent& window);
     PicturePoint picture_point_of(int window_x, int window_y) const;
     uint16_t button_bit(uint8_t sdl_button) const;
-    bool pointer_hidden() const;
 
     // Shows the window state the PC asks for: the frame when it changed
-    // (or the window needs repainting), the pointer, the title.
+    // (or the window needs repainting) and the pointer.
     void bring_up_to_date();
     void present();
-    void update_title();
     void toggle_full_screen();
     void report_first_frame();
 
@@ -71,6 +69,4 @@ private:
     bool full_screen_ = false;
     bool swallow_text_ = false;  // the last key press spoke for itself
     std::string title_;
-    std::string titled_path_;  // the snapshot path the title was made from
-    PointerTrail trail_;
 };

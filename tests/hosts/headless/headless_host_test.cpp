@@ -8,34 +8,25 @@
 #include "pc/machine.h"
 #include "support/editor_run.h"
 
-TEST(HeadlessHost, AdaptersAcceptTheirModesAndPowerOnInTheirOwn) {
-    struct Case {
-        const char* name;
-        bool vga, cga, mda, colour_text;
-        uint8_t power_on;
-    };
-    const Case cases[] = {
-        {"vga", true, true, true, true, BIOS_MODE_TEXT_COLOUR},
-        {"cga", false, true, false, true, BIOS_MODE_TEXT_COLOUR},
-        {"mda", false, false, true, false, BIOS_MODE_MDA_TEXT},
-        {"none", false, false, false, false, BIOS_MODE_TEXT_COLOUR},
-    };
-    for (const Case& c : cases) {
-        AdapterKind kind;
-        ASSERT_TRUE(adapter_kind_for_name(c.name, kind)) << c.name;
+// The modes of each kind are the adapter table's (tests/pc/adapter_test.cpp);
+// here, that the names choose the kinds and the host presents the one named.
+TEST(HeadlessHost, AdapterNamesChooseTheKindTheHostPresents) {
+    const std::pair<const char*, AdapterKind> names[] = {{"vga", AdapterKind::VGA},
+                                                         {"cga", AdapterKind::CGA},
+                                                         {"mda", AdapterKind::MDA},
+                                                         {"none", AdapterKind::NONE}};
+    for (const auto& [name, want] : names) {
+        AdapterKind kind = AdapterKind::VGA;
+        ASSERT_TRUE(adapter_kind_for_name(name, kind)) << name;
+        EXPECT_EQ(kind, want) << name;
         HeadlessHost host(kind, true, true, {});
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(host.accepts_mode(BIOS_MODE_VGA_256), c.vga);
-        EXPECT_EQ(host.accepts_mode(BIOS_MODE_CGA_320), c.cga);
-        EXPECT_EQ(host.accepts_mode(BIOS_MODE_MDA_TEXT), c.mda);
-        EXPECT_EQ(host.accepts_mode(BIOS_MODE_TEXT_COLOUR), c.colour_text);
-        EXPECT_FALSE(host.accepts_mode(0x12));
-        EXPECT_FALSE(host.accepts_mode(0x00));
-        EXPECT_EQ(host.power_on_mode(), c.power_on);
+        EXPECT_EQ(host.adapter_kind(), want) << name;
+        EXPECT_EQ(host.power_on_mode(), adapter_info(want).power_on_mode) << name;
     }
     AdapterKind kind;
     EXPECT_FALSE(adapter_kind_for_name("ega", kind));
     EXPECT_FALSE(adapter_kind_for_name("VGA", kind));
+    EXPECT_FALSE(adapter_kind_for_name("terminal", kind));  // a host's screen, not an adapter
 }
 
 TEST(HeadlessHost, OptionsSetTheServicesAndTheScript) {

@@ -1,14 +1,11 @@
-#include "hosts/window/screen_watch.h"
+#include "hosts/screen_watch.h"
 
 #include <cstring>
 
+#include "pc/adapter.h"
 #include "pc/video_memory.h"
 
 namespace {
-
-constexpr uint32_t VGA_VISIBLE_BYTES = 320 * 200;
-constexpr uint32_t CGA_VISIBLE_BYTES = 0x4000;  // both line banks
-constexpr uint32_t TEXT_VISIBLE_BYTES = 80 * 25 * 2;
 
 bool same_video(const VideoAdapter& a, const VideoAdapter& b) {
     if (a.mode != b.mode || a.cga_colour_set != b.cga_colour_set ||
@@ -25,18 +22,9 @@ bool same_video(const VideoAdapter& a, const VideoAdapter& b) {
 }  // namespace
 
 FramebufferSpan visible_framebuffer(uint8_t bios_mode) {
-    switch (bios_mode) {
-    case BIOS_MODE_VGA_256:
-        return {vga_memory.data(), VGA_VISIBLE_BYTES};
-    case BIOS_MODE_CGA_320:
-        return {cga_memory.data(), CGA_VISIBLE_BYTES};
-    case BIOS_MODE_MDA_TEXT:
-        return {mda_memory.data(), TEXT_VISIBLE_BYTES};
-    case BIOS_MODE_TEXT_COLOUR:
-        return {cga_memory.data(), TEXT_VISIBLE_BYTES};
-    default:
-        return {nullptr, 0};
-    }
+    const BiosModeInfo* info = bios_mode_info(bios_mode);
+    if (!info) return {nullptr, 0};
+    return {segment_memory(info->segment)->data(), info->visible_bytes};
 }
 
 bool ScreenWatch::changed() const {

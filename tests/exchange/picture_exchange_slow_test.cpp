@@ -3,7 +3,6 @@
 // byte for byte; a one-pixel edit changes exactly one bit; every kind of
 // PNG ImageMagick writes is read alike; a picture of another size is
 // refused and the snapshot left alone.
-#if MMEDIT_EXCHANGE_OUTSIDE_ORACLES
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -167,4 +166,3 @@ TEST_F(PictureExchange, APictureOfAnotherSizeIsRefusedAndChangesNothing) {
 }
 
 }  // namespace
-#endif

@@ -1,7 +1,6 @@
 // Presenting only on change: every byte the picture is made of counts, and
 // nothing outside the visible screen does.
-#if MMEDIT_HAVE_WINDOW
-#include "hosts/window/screen_watch.h"
+#include "hosts/screen_watch.h"
 
 #include <gtest/gtest.h>
 
@@ -50,4 +49,3 @@ TEST(ScreenWatch, SeesWhatThePictureIsMadeOfAndNothingElse) {
 }
 
 }  // namespace
-#endif

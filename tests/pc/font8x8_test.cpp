@@ -1,6 +1,6 @@
 // The font: the glyphs whose bytes are fixed, which glyphs are blank, that
 // box-drawing pieces meet their neighbours edge to edge, and the blocks.
-#include "display/font8x8.h"
+#include "pc/font8x8.h"
 
 #include <gtest/gtest.h>
 

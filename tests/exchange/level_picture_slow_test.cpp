@@ -4,7 +4,6 @@
 // screenshot with the cursor moved on), and with --aspect=pc the map area
 // of the window host's picture of that screen. ImageMagick decodes every
 // PNG; it also reads the size and palette of the files.
-#if MMEDIT_EXCHANGE_OUTSIDE_ORACLES
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -217,4 +216,3 @@ INSTANTIATE_TEST_SUITE_P(Modes, LevelPicture, ::testing::ValuesIn(MODES),
                          [](const auto& instance) { return instance.param.name; });
 
 }  // namespace
-#endif

@@ -1,0 +1,82 @@
+// A service function the PC lacks is recorded, and every test of this
+// executable fails if the program under test called one: the check runs
+// after the test, in the process that ran it.
+#include "pc/unhandled_calls.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "pc/interrupts.h"
+#include "support/editor_reset.h"
+
+namespace {
+
+class NoUnhandledCalls : public testing::EmptyTestEventListener {
+    void OnTestStart(const testing::TestInfo&) override { clear_unhandled_calls(); }
+    void OnTestEnd(const testing::TestInfo&) override {
+        size_t count = 0;
+        const UnhandledCall* calls = unhandled_calls(count);
+        if (count == 0) return;
+        std::ostringstream text;
+        text << "the PC was called for functions it does not implement:";
+        for (size_t i = 0; i < count; ++i)
+            text << " INT " << std::hex << int(calls[i].interrupt) << "h function "
+                 << calls[i].function << "h (" << std::dec << calls[i].count << "x)";
+        ADD_FAILURE() << text.str();
+    }
+};
+
+// Installed before main runs the tests.
+const bool installed = [] {
+    testing::UnitTest::GetInstance()->listeners().Append(new NoUnhandledCalls);
+    return true;
+}();
+
+uint16_t call(uint8_t number, uint16_t ax) {
+    Registers regs;
+    regs.ax.x = ax;
+    raise_interrupt(number, regs);
+    return regs.ax.x;
+}
+
+TEST(UnhandledCalls, EachServiceRecordsWhatItDoesNotImplementAndChangesNothing) {
+    reset_editor();
+    struct Case {
+        uint8_t interrupt;
+        uint16_t ax;
+        uint16_t recorded;
+    };
+    const Case cases[] = {
+        {INT_VIDEO, 0x0E41, 0x0E},       {INT_VIDEO, 0x1015, 0x1015}, {INT_DOS, 0x4C00, 0x4C},
+        {INT_MULTIPLEX, 0x4300, 0x4300}, {INT_MOUSE, 0x0004, 0x0004}, {0x16, 0x0000, 0x0000},
+    };
+    for (const Case& c : cases) {
+        clear_unhandled_calls();
+        EXPECT_EQ(call(c.interrupt, c.ax), c.ax);  // the registers come back as they went
+        size_t count = 0;
+        const UnhandledCall* calls = unhandled_calls(count);
+        ASSERT_EQ(count, 1u) << int(c.interrupt) << " " << c.ax;
+        EXPECT_EQ(calls[0].interrupt, c.interrupt);
+        EXPECT_EQ(calls[0].function, c.recorded);
+    }
+    // What the services do implement is not recorded.
+    clear_unhandled_calls();
+    call(INT_VIDEO, 0x0F00);
+    call(INT_DOS, 0x0B00);
+    call(INT_MOUSE, 0x0000);
+    EXPECT_EQ(unhandled_call_total(), 0u);
+}
+
+TEST(UnhandledCalls, TheRecordIsBoundedButCountsEveryCall) {
+    for (uint16_t f = 0x40; f < 0x40 + 3 * UNHANDLED_CALLS_KEPT; ++f) call(INT_DOS, f << 8);
+    call(INT_DOS, 0x4000);
+    size_t count = 0;
+    const UnhandledCall* calls = unhandled_calls(count);
+    EXPECT_EQ(count, UNHANDLED_CALLS_KEPT);
+    EXPECT_EQ(calls[0].count, 2u);
+    EXPECT_EQ(unhandled_call_total(), 3 * UNHANDLED_CALLS_KEPT + 1);
+    clear_unhandled_calls();  // this test made them on purpose
+}
+
+}  // namespace
