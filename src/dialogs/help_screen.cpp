@@ -3,7 +3,7 @@
 #include "display/display_mode.h"
 #include "input/keyboard.h"
 
-// Lines 4 to 19 are padded to 34 characters, so that centring each line by
+// Lines 4 to 20 are padded to 34 characters, so that centring each line by
 // its own length puts all of them in the same column.
 const char HELP_TEXT[] =
     "Mighty Morris Editor 0.3\n"
@@ -21,6 +21,7 @@ const char HELP_TEXT[] =
     "L: Make this the last level       \n"
     "Ctrl+T: Edit current tile         \n"
     "*: Edit title screen              \n"
+    "Ctrl+U/Ctrl+R: Undo/redo          \n"
     "F1 = Help                         \n"
     "F2 = Save changes                 \n"
     "F4 = Revert to last saved file    \n"

@@ -8,6 +8,7 @@
 #include "hosts/host_options.h"
 #include "hosts/host_table.h"
 #include "pc/machine.h"
+#include "pc/outside_end.h"
 #include "pc/unhandled_calls.h"
 #include "shell/program_entry.h"
 
@@ -94,6 +95,7 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    watch_outside_end_signals();
     the_host = options.host.empty() ? choose_host(options) : make_named_host(options);
     std::atexit(report_unhandled_calls);
     power_on(the_host.get());

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "image/edit_history.h"
 #include "image/file_replace.h"
 
 const char DEFAULT_SNAPSHOT_PATH[] = "mmorris.sna";
@@ -34,6 +35,7 @@ uint8_t peek_byte(uint16_t address) {
 
 void poke_byte(uint16_t address, uint8_t value) {
     if (address < ROM_SIZE) return;
+    note_image_write(address, value);
     snapshot_image[OFFSET_OF_RAM + (address - RAM_START)] = value;
 }
 

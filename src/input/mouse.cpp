@@ -9,6 +9,7 @@
 
 PointerState last_click = {0, 0, 0};
 int16_t have_mouse = 0;
+int16_t pointer_released = 1;
 
 namespace {
 constexpr uint16_t MOUSE_VECTOR_OFFSET = INT_MOUSE * 4;  // 0000:00CC
@@ -56,6 +57,7 @@ int16_t read_pointer() {
     last_click.x = static_cast<int16_t>(scale_pointer_coordinate(regs.cx.x, pointer_scale_x));
     last_click.y = static_cast<int16_t>(scale_pointer_coordinate(regs.dx.x, pointer_scale_y));
     last_click.buttons = static_cast<int16_t>(regs.bx.x);
+    if (last_click.buttons == 0) pointer_released = 1;
     return 1;
 }
 

@@ -10,6 +10,9 @@ struct PointerState {
 
 extern PointerState last_click;
 extern int16_t have_mouse;
+// Set by every read that finds no button held; the command loop clears it
+// to tell one drag stroke from the next.
+extern int16_t pointer_released;
 
 int16_t probe_mouse();
 void show_pointer();

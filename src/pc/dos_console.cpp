@@ -7,6 +7,7 @@
 #include "pc/host.h"
 #include "pc/interrupts.h"
 #include "pc/machine.h"
+#include "pc/outside_end.h"
 #include "pc/unhandled_calls.h"
 
 namespace {
@@ -30,6 +31,7 @@ void read_no_echo(Registers& regs) {
         if (!machine.console.empty()) break;
         if (!machine.host) std::exit(BREAK_EXIT_STATUS);  // nothing can ever arrive
         machine.host->await_input(true);
+        end_if_ended_from_outside();
     }
     regs.ax.set_l(machine.console.front());
     machine.console.pop_front();
@@ -39,6 +41,7 @@ void input_status(Registers& regs) {
     if (machine.console.empty() && !machine.break_pending && machine.mouse.pending.empty() &&
         machine.host)
         machine.host->await_input(false);
+    end_if_ended_from_outside();
     end_on_break();
     regs.ax.set_l(machine.console.empty() ? 0x00 : 0xFF);
 }

@@ -3,6 +3,7 @@
 #include "pc/host.h"
 #include "pc/interrupts.h"
 #include "pc/machine.h"
+#include "pc/outside_end.h"
 #include "pc/unhandled_calls.h"
 
 namespace {
@@ -14,7 +15,9 @@ void multiplex_service(Registers& regs) {
         record_unhandled_call(INT_MULTIPLEX, regs.ax.x);
         return;
     }
-    if (machine.host && machine.host->provides_idle() && !input_pending())
+    if (machine.host && machine.host->provides_idle() && !input_pending()) {
         machine.host->await_input(true);
+        end_if_ended_from_outside();
+    }
     regs.ax.set_l(0x00);  // call supported
 }

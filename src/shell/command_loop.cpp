@@ -7,6 +7,7 @@
 
 #include "dialogs/dialogs.h"
 #include "display/display_mode.h"
+#include "image/edit_history.h"
 #include "image/game_memory.h"
 #include "image/snapshot_image.h"
 #include "input/command_key.h"
@@ -17,6 +18,7 @@
 #include "shell/editor_state.h"
 #include "shell/save_report.h"
 #include "shell/submode_commands.h"
+#include "shell/undo_commands.h"
 
 namespace {
 
@@ -27,6 +29,10 @@ constexpr KeyCode KEY_NEXT_LEVEL = 14;      // Ctrl+N
 constexpr KeyCode KEY_PREVIOUS_LEVEL = 16;  // Ctrl+P
 constexpr KeyCode KEY_EDIT_TILE = 20;       // Ctrl+T
 constexpr KeyCode KEY_DRAW = 32;            // SPACE
+constexpr KeyCode KEY_UNDO = 21;            // Ctrl+U
+constexpr KeyCode KEY_BACKSPACE = 8;        // also undo
+constexpr KeyCode KEY_REDO = 18;            // Ctrl+R
+constexpr KeyCode KEY_REDO_Y = 25;          // Ctrl+Y
 
 // Click targets of the cell-type panel's two arrows.
 constexpr int16_t PANEL_LEFT = 280;
@@ -131,6 +137,7 @@ void run_command_loop() {
     cell_type_count = cell_types_of_image();
     cursor_col = 0;
     cursor_row = 0;
+    start_edit_steps();
 
     draw_background();
     draw_map();
@@ -139,6 +146,7 @@ void run_command_loop() {
 
     for (;;) {
         const KeyCode key = read_command_key();
+        begin_edit_command(key);
         switch (cursor_key(key)) {
         case KEY_RIGHT:
             if (cursor_col < LAST_COLUMN) move_cursor(0, 1);
@@ -236,7 +244,16 @@ void run_command_loop() {
             save_and_report();
             break;
         case KEY_REVERT:
+            note_wholesale_change();  // the reload is recorded as one step
             revert_to_file();
+            break;
+        case KEY_UNDO:
+        case KEY_BACKSPACE:
+            command_undo();
+            break;
+        case KEY_REDO:
+        case KEY_REDO_Y:
+            command_redo();
             break;
         case KEY_ESC:
         case KEY_QUIT:
@@ -251,5 +268,6 @@ void run_command_loop() {
         default:
             break;
         }
+        end_edit_command(key);
     }
 }

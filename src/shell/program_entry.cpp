@@ -10,7 +10,10 @@
 #include "input/idle.h"
 #include "input/mouse.h"
 #include "pc/machine.h"
+#include "pc/outside_end.h"
 #include "shell/command_loop.h"
+#include "shell/crash_recovery.h"
+#include "shell/recovery_file.h"
 
 uint16_t saved_video_mode = 0;
 
@@ -93,6 +96,8 @@ int mmedit_main(int argc, char** argv) {
         std::fprintf(stderr, "Could not select a graphics mode\n");
         return 1;
     }
+    set_outside_end_handler(write_recovery_file);
+    set_crash_handler(write_prepared_recovery);
     run_command_loop();
     return 0;
 }

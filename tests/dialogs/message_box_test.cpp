@@ -29,18 +29,19 @@ std::vector<BoxLine> help_lines() {
         "K: Position Keeper                ", "D: Set displacement for teleports ",
         "U: Upgrade 16k game engine to 48k ", "L: Make this the last level       ",
         "Ctrl+T: Edit current tile         ", "*: Edit title screen              ",
-        "F1 = Help                         ", "F2 = Save changes                 ",
-        "F4 = Revert to last saved file    ", "ESC= Quit                         ",
+        "Ctrl+U/Ctrl+R: Undo/redo          ", "F1 = Help                         ",
+        "F2 = Save changes                 ", "F4 = Revert to last saved file    ",
+        "ESC= Quit                         ",
     };
-    std::vector<BoxLine> lines = {{3, 8, 28, "Mighty Morris Editor 0.3"}, {4, 18, 38, "Keys"}};
-    int row = 6;
+    std::vector<BoxLine> lines = {{2, 8, 28, "Mighty Morris Editor 0.3"}, {3, 18, 38, "Keys"}};
+    int row = 5;
     for (const char* key : keys) lines.push_back({row++, 3, 23, key});
     return lines;
 }
 
 const std::vector<DialogCase>& dialog_cases() {
     static const std::vector<DialogCase> cases = {
-        {"help", [] { show_help(); }, {2, 2, 36, 21}, help_lines()},
+        {"help", [] { show_help(); }, {2, 1, 36, 22}, help_lines()},
         {"revert",
          [] {
              confirm("Do you want to revert?\nAll changes since the last save\nwill be lost.\n");

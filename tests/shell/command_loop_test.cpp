@@ -294,8 +294,8 @@ TEST(CommandLoop, HelpKeysShowTheHelpAndGiveTheScreenBack) {
             EXPECT_EQ(read_file(s.file("after.bin")), before);
             if (std::string(adapter) == "mda") {
                 const TextScreen screen{help};
-                EXPECT_EQ(screen.text(3, 28, 24), "Mighty Morris Editor 0.3");
-                EXPECT_EQ(screen.text(7, 23, 34), "T/Y: Next/previous cell type      ");
+                EXPECT_EQ(screen.text(2, 28, 24), "Mighty Morris Editor 0.3");
+                EXPECT_EQ(screen.text(6, 23, 34), "T/Y: Next/previous cell type      ");
                 EXPECT_EQ(screen.text(21, 23, 9), "ESC= Quit");
             }
         }

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "display/display_mode.h"
+#include "image/edit_history.h"
 #include "image/snapshot_image.h"
 #include "input/idle.h"
 #include "input/mouse.h"
@@ -47,6 +48,8 @@ void reset_editor(const TestAdapter& adapter) {
     test_host.idle_polls = 0;
     power_on(&test_host);
     for (uint32_t a = RAM_START; a <= 0xFFFF; ++a) poke_byte(static_cast<uint16_t>(a), 0);
+    clear_edit_history();
+    set_history_limit(HISTORY_LIMIT_BYTES);
     snapshot_path = DEFAULT_SNAPSHOT_PATH;
     DisplayMode = MODE_AUTO;
     std::free(screen_save_buffer);
@@ -56,6 +59,7 @@ void reset_editor(const TestAdapter& adapter) {
     pointer_scale_y = 1;
     last_click = {0, 0, 0};
     have_mouse = 0;
+    pointer_released = 1;
     have_idle_service = 0;
     level = cell_type = cell_type_count = cursor_row = cursor_col = changed = 0;
     tile_row = tile_column = title_row = title_column = 0;

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include "pc/codepage437.h"
@@ -158,6 +159,18 @@ public:
         return true;
     }
 
+    bool signal(const std::vector<std::string_view>& args, ScriptCommand& command) {
+        static constexpr struct {
+            const char* name;
+            int number;
+        } SIGNALS[] = {{"hup", SIGHUP}, {"term", SIGTERM}, {"int", SIGINT}, {"segv", SIGSEGV}};
+        if (args.size() == 1)
+            for (const auto& known : SIGNALS)
+                if (same_word(args[0], known.name))
+                    return command.signal_number = known.number, true;
+        return fail("signal needs one of HUP, TERM, INT, SEGV");
+    }
+
 private:
     bool bad_coordinate(std::string_view word) {
         return fail("bad coordinate " + quoted(word) + " (0-65535, decimal or 0x-hex)");
@@ -213,6 +226,9 @@ bool parse_line(std::string_view line, uint32_t number, Script& script, std::str
     } else if (same_word(verb, "text")) {
         command.op = ScriptOp::TEXT;
         ok = parser.file(verb, args, command);
+    } else if (same_word(verb, "signal")) {
+        command.op = ScriptOp::SIGNAL;
+        ok = parser.signal(args, command);
     } else {
         return parser.fail("unknown command " + quoted(verb));
     }

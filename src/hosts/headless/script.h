@@ -10,6 +10,8 @@
 //   screenshot FILE        the screen as a 640 x 200 PNG
 //   dump FILE              the raw bytes of the current mode's framebuffer
 //   text FILE              the mode 7 screen as UTF-8 text
+//   signal NAME            the process sends itself HUP, TERM, INT or SEGV,
+//                          as the outside or a crash would
 //
 // Positions are logical (320 x 200 in every mode). A line whose first word
 // begins with "#" is a comment, and so is the rest of any line from a word
@@ -31,6 +33,7 @@ enum class ScriptOp : uint8_t {
     SCREENSHOT,
     DUMP,
     TEXT,
+    SIGNAL,
 };
 
 struct LogicalPoint {
@@ -46,6 +49,7 @@ struct ScriptCommand {
     std::vector<uint8_t> bytes;        // BYTES
     std::vector<LogicalPoint> points;  // CLICK, MOVE: one; DRAG: two or more
     std::string file;                  // SCREENSHOT, DUMP, TEXT
+    int signal_number = 0;             // SIGNAL
 };
 
 using Script = std::vector<ScriptCommand>;

@@ -1,5 +1,6 @@
 #include "hosts/headless/script_runner.h"
 
+#include <csignal>
 #include <cstdio>
 #include "hosts/headless/pointer_units.h"
 #include "hosts/headless/screen_files.h"
@@ -57,6 +58,10 @@ StepOutcome ScriptRunner::carry_out(const ScriptCommand& command, bool mouse, st
         return file_outcome(write_dump(command.file, error), command, error);
     case ScriptOp::TEXT:
         return file_outcome(write_text(command.file, error), command, error);
+    case ScriptOp::SIGNAL:
+        // Back to the program at once, which looks for what the signal did.
+        std::raise(command.signal_number);
+        return StepOutcome::INPUT;
     }
     return StepOutcome::NO_INPUT;
 }

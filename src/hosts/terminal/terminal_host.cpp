@@ -26,6 +26,7 @@
 #include "pc/host.h"
 #include "pc/machine.h"
 #include "pc/mouse_input.h"
+#include "pc/outside_end.h"
 #include "pc/video_memory.h"
 
 namespace {
@@ -130,12 +131,10 @@ bool TerminalHost::read_terminal(DecodedInput& decoded) {
     }
 }
 
-// The terminal hung up or was closed under us: end as a hang-up ends the
-// program (the terminal is put back first), or with status 1 when hang-ups
-// are ignored.
+// The terminal hung up or was closed under us: end as a hang-up does, with
+// the unsaved changes kept.
 [[noreturn]] void terminal_gone() {
-    std::raise(SIGHUP);
-    std::exit(EXIT_FAILURE);
+    end_from_outside(SIGHUP);
 }
 
 // Presses, releases and drag steps go to the mouse driver, which keeps only
@@ -159,9 +158,12 @@ void TerminalHost::await_input(bool block) {
             const int64_t left = ESCAPE_WAIT_MS - (monotonic_ms() - last_byte_ms_);
             timeout = left <= 0 ? 0 : block ? static_cast<int>(left) : 0;
         }
-        pollfd watched[2] = {{TERMINAL_INPUT_FD, POLLIN, 0}, {terminal_wake_fd(), POLLIN, 0}};
-        const int ready = ::poll(watched, 2, timeout);
+        pollfd watched[3] = {{TERMINAL_INPUT_FD, POLLIN, 0},
+                             {terminal_wake_fd(), POLLIN, 0},
+                             {outside_end_wake_fd(), POLLIN, 0}};
+        const int ready = ::poll(watched, 3, timeout);
         if (ready < 0 && errno != EINTR) return;
+        if (outside_end_noted()) return;  // the PC ends the program
 
         DecodedInput decoded;
         if (take_terminal_wake()) {

@@ -23,7 +23,9 @@ constexpr char MOUSE_ON_SEQUENCE[] = "\x1b[?1000h\x1b[?1002h\x1b[?1006h";
 constexpr char LEAVE_SEQUENCE[] =
     "\x1b[?1006l\x1b[?1002l\x1b[?1000l\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
 
-constexpr int TERMINATION_SIGNALS[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
+// SIGTERM and SIGHUP end the editor through the PC (outside_end.h), whose
+// exit handlers put the terminal back.
+constexpr int TERMINATION_SIGNALS[] = {SIGINT, SIGQUIT};
 constexpr int CRASH_SIGNALS[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 constexpr size_t ALTERNATE_STACK_BYTES = 64 * 1024;
 

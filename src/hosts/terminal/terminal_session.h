@@ -2,7 +2,8 @@
 // the alternate screen, the cursor hidden, line wrapping off and mouse
 // reporting on while the editor shows its screen; the settings found at the
 // start put back on every way out: a return from main or std::exit (an exit
-// handler), the termination signals (SIGTERM, SIGHUP, SIGINT, SIGQUIT) and
+// handler, which also serves SIGTERM and SIGHUP: they end the editor through
+// the PC and its normal exit), the signals SIGINT and SIGQUIT and
 // the crash signals (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT), which are then
 // raised again with the action they had before. A stop (SIGTSTP) leaves the
 // screen and takes it again on SIGCONT.

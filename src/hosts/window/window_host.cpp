@@ -9,6 +9,7 @@
 #include "hosts/first_frame_report.h"
 #include "hosts/host_factory.h"
 #include "hosts/window/console_keys.h"
+#include "hosts/window/outside_end_events.h"
 #include "hosts/window/picture_geometry.h"
 #include "hosts/window/x11_wakeup_errors.h"
 #include "pc/codepage437.h"
@@ -100,6 +101,7 @@ bool WindowHost::open(const HostOptions& options, std::string& error) {
         return false;
     }
     video_started_ = true;
+    start_outside_end_events();
     // A driver that shows nothing (and cannot wait for events) is no window,
     // unless asked for by name.
     const char* driver = SDL_GetCurrentVideoDriver();
@@ -144,6 +146,7 @@ bool WindowHost::open(const HostOptions& options, std::string& error) {
 }
 
 WindowHost::~WindowHost() {
+    stop_outside_end_events();
     if (texture_) SDL_DestroyTexture(texture_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
@@ -169,6 +172,7 @@ void WindowHost::await_input(bool block) {
 }
 
 bool WindowHost::handle_event(const SDL_Event& event) {
+    if (is_outside_end_event(event)) return true;
     switch (event.type) {
     case SDL_KEYDOWN:
         return handle_key_down(event.key);

@@ -1,0 +1,14 @@
+// Undo and redo on the map screen, and where one step of the history ends:
+// one command as the user thinks of it, a whole drag stroke (button down to
+// button up) counting as one.
+#pragma once
+#include "input/key_codes.h"
+
+// A fresh start: no history, the image as loaded counts as saved.
+void start_edit_steps();
+// Around each command of the command loop.
+void begin_edit_command(KeyCode key);
+void end_edit_command(KeyCode key);
+
+void command_undo();
+void command_redo();
