@@ -1,6 +1,7 @@
 #include "exchange/level_picture.h"
 
 #include <cstdlib>
+#include <cstring>
 
 #include "display/display_mode.h"
 #include "mapview/map_screen.h"
@@ -103,18 +104,6 @@ IndexedPicture level_picture(int level_number, int scale, PictureAspect aspect) 
 
     IndexedPicture picture;
     picture.palette = mode_palette();
-    // Index the whole screen picture once; sampling then copies indices.
-    static std::array<uint8_t, SCREEN_PICTURE_WIDTH * SCREEN_PICTURE_HEIGHT> indices;
-    Rgb last = {screen[0], screen[1], screen[2]};
-    uint8_t last_index = index_of(picture.palette, last);
-    for (size_t i = 0; i < indices.size(); ++i) {
-        const Rgb colour = {screen[3 * i], screen[3 * i + 1], screen[3 * i + 2]};
-        if (!(colour == last)) {
-            last = colour;
-            last_index = index_of(picture.palette, colour);
-        }
-        indices[i] = last_index;
-    }
 
     // The whole screen at the output's size: a unit is scale pixels across
     // (a logical pixel is two picture columns, a character pixel one) and
@@ -131,11 +120,34 @@ IndexedPicture level_picture(int level_number, int scale, PictureAspect aspect) 
     std::vector<uint32_t> source_column(picture.width);
     for (uint32_t x = 0; x < picture.width; ++x)
         source_column[x] = sample(x, full_width, SCREEN_PICTURE_WIDTH);
+
+    // Only the screen pixels the picture shows are looked up in the palette,
+    // each source row once; rows that repeat a source row are copied.
+    Rgb last = {screen[0], screen[1], screen[2]};
+    uint8_t last_index = index_of(picture.palette, last);
+    uint32_t previous_row = SCREEN_PICTURE_HEIGHT;
     for (uint32_t y = 0; y < picture.height; ++y) {
         const uint32_t source_row = sample(first_row + y, full_height, SCREEN_PICTURE_HEIGHT);
-        const uint8_t* from = &indices[static_cast<size_t>(source_row) * SCREEN_PICTURE_WIDTH];
         uint8_t* to = &picture.pixels[static_cast<size_t>(y) * picture.width];
-        for (uint32_t x = 0; x < picture.width; ++x) to[x] = from[source_column[x]];
+        if (source_row == previous_row) {
+            std::memcpy(to, to - picture.width, picture.width);
+            continue;
+        }
+        previous_row = source_row;
+        const uint8_t* from = &screen[static_cast<size_t>(source_row) * SCREEN_PICTURE_WIDTH * 3];
+        uint32_t previous_column = SCREEN_PICTURE_WIDTH;
+        for (uint32_t x = 0; x < picture.width; ++x) {
+            if (source_column[x] != previous_column) {
+                previous_column = source_column[x];
+                const uint8_t* rgb = from + 3 * previous_column;
+                const Rgb colour = {rgb[0], rgb[1], rgb[2]};
+                if (!(colour == last)) {
+                    last = colour;
+                    last_index = index_of(picture.palette, colour);
+                }
+            }
+            to[x] = last_index;
+        }
     }
     return picture;
 }
