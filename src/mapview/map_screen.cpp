@@ -17,6 +17,7 @@
 #include "image/snapshot_image.h"
 #include "input/mouse.h"
 #include "mapview/cell_render.h"
+#include "mapview/marked_area.h"
 #include "pc/video_memory.h"
 #include "shell/editor_state.h"
 
@@ -220,11 +221,16 @@ void draw_status_text(const char* text) {
     }
 }
 
+// A marked rectangle is shown with the cursor: highlighted after the
+// cursor cell, plain before it, so that the sprites drawn by refresh_cell
+// come back over the cells it leaves.
 void show_cursor() {
     refresh_cell(cursor_col, cursor_row, 1);
+    show_mark();
 }
 
 void hide_cursor() {
+    hide_mark();
     refresh_cell(cursor_col, cursor_row, 0);
 }
 

@@ -15,6 +15,7 @@
 #include "input/key_codes.h"
 #include "input/mouse.h"
 #include "mapview/map_screen.h"
+#include "shell/block_commands.h"
 #include "shell/editor_state.h"
 #include "shell/save_report.h"
 #include "shell/submode_commands.h"
@@ -109,7 +110,11 @@ void handle_click() {
         hide_cursor();
         cursor_row = row;
         cursor_col = column;
-        draw_cell_at_cursor();
+        // While a corner is marked a click only moves the cursor.
+        if (mark_is_set())
+            show_cursor();
+        else
+            draw_cell_at_cursor();
     }
 
     if (x >= PANEL_LEFT && x <= PANEL_RIGHT) {
@@ -147,6 +152,7 @@ void run_command_loop() {
     for (;;) {
         const KeyCode key = read_command_key();
         begin_edit_command(key);
+        if (!keeps_mark(key)) clear_mark();
         switch (cursor_key(key)) {
         case KEY_RIGHT:
             if (cursor_col < LAST_COLUMN) move_cursor(0, 1);
@@ -237,6 +243,31 @@ void run_command_loop() {
             command_edit_title();
             break;
 
+        case 'F':
+        case 'f':
+            command_flood_fill();
+            break;
+        case 'R':
+        case 'r':
+            command_filled_rectangle();
+            break;
+        case 'E':
+        case 'e':
+            command_outlined_rectangle();
+            break;
+        case 'M':
+        case 'm':
+            command_mark();
+            break;
+        case 'C':
+        case 'c':
+            command_copy();
+            break;
+        case 'V':
+        case 'v':
+            command_paste();
+            break;
+
         case KEY_HELP:
             show_help();
             break;
@@ -256,6 +287,8 @@ void run_command_loop() {
             command_redo();
             break;
         case KEY_ESC:
+            if (cancel_mark()) break;
+            [[fallthrough]];
         case KEY_QUIT:
             if (!changed) return;
             if (confirm("Quit the editor\nChanges since last save will be lost.")) return;

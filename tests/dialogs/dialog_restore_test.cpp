@@ -21,7 +21,8 @@ struct RestoreCase {
 
 TEST(DialogRestore, EveryDialogLeavesTheScreenAsItFoundIt) {
     const RestoreCase cases[] = {
-        {"help", "x", [] { show_help(); }},
+        {"help", "xx", [] { show_help(); }},
+        {"help closed on its first page", "\x1b", [] { show_help(); }},
         {"notice", " ", [] { notify("Failed to save snapshot"); }},
         {"confirm", "q\x1bY", [] { confirm("Upgrade to 48k game"); }},
         {"ask_yes_no", "\rn", [] { ask_yes_no("Save changes to title"); }},

@@ -33,8 +33,25 @@ std::vector<BoxLine> help_lines() {
         "F2 = Save changes                 ", "F4 = Revert to last saved file    ",
         "ESC= Quit                         ",
     };
-    std::vector<BoxLine> lines = {{2, 8, 28, "Mighty Morris Editor 0.3"}, {3, 18, 38, "Keys"}};
+    std::vector<BoxLine> lines = {{2, 8, 28, "Mighty Morris Editor 0.3"},
+                                  {3, 7, 27, "Keys (1/2), any key: more"}};
     int row = 5;
+    for (const char* key : keys) lines.push_back({row++, 3, 23, key});
+    return lines;
+}
+
+// The second page: ten lines, so a smaller box lower down, drawn over the
+// map screen and not over what is left of the first page.
+std::vector<BoxLine> second_help_lines() {
+    const char* keys[] = {
+        "F: Flood fill with the cell type  ", "R: Filled rectangle (R, move, R)  ",
+        "E: Outlined rectangle (E, move, E)", "M: Mark a corner of a block       ",
+        "C: Copy the marked block          ", "V: Paste the block at the cursor  ",
+        "ESC with a mark set: cancel it    ",
+    };
+    std::vector<BoxLine> lines = {{7, 8, 28, "Mighty Morris Editor 0.3"},
+                                  {8, 15, 35, "Keys (2/2)"}};
+    int row = 10;
     for (const char* key : keys) lines.push_back({row++, 3, 23, key});
     return lines;
 }
@@ -42,6 +59,13 @@ std::vector<BoxLine> help_lines() {
 const std::vector<DialogCase>& dialog_cases() {
     static const std::vector<DialogCase> cases = {
         {"help", [] { show_help(); }, {2, 1, 36, 22}, help_lines()},
+        {"help, second page",
+         [] {
+             queue_bytes({0, 0x48});  // Up arrow: the whole key turns the page
+             show_help();
+         },
+         {2, 6, 36, 12},
+         second_help_lines()},
         {"revert",
          [] {
              confirm("Do you want to revert?\nAll changes since the last save\nwill be lost.\n");

@@ -266,4 +266,15 @@ TEST_F(CommandFileInProcess, RevertThatCannotReadTheFileKeepsEverything) {
     EXPECT_EQ(screen().text(10, 32, 15), "Quit the editor");
 }
 
+
+// A cursor key that closes the "Saved." notice is taken whole: its scan code
+// (Up is 0x48, 'H') does not go on to place Morris, and the cursor stays.
+TEST(CommandFile, AnArrowThatClosesANoticeDoesNothingElse) {
+    const SnapshotBuilder image = fixture_48k();
+    const Session s = start_session(image);
+    const EditorRun run = run_script(s, "vga", "key 3 DOWN F2 UP ESC\n");
+    ASSERT_EQ(run.status, 0) << run.err;  // nothing changed after the save
+    EXPECT_EQ(read_file(s.path), image.bytes());
+}
+
 }  // namespace

@@ -276,8 +276,9 @@ TEST(CommandLoop, LMakesTheCurrentLevelTheLastOne) {
     }
 }
 
-// F1 and ? open the help over the map screen; any key closes it and the
-// screen is back byte for byte, in every display mode.
+// F1 and ? open the help over the map screen; a key turns to its second
+// page, another closes it and the screen is back byte for byte, in every
+// display mode.
 TEST(CommandLoop, HelpKeysShowTheHelpAndGiveTheScreenBack) {
     for (const char* adapter : {"vga", "cga", "mda"}) {
         for (const char* key : {"F1", "?"}) {
@@ -285,18 +286,25 @@ TEST(CommandLoop, HelpKeysShowTheHelpAndGiveTheScreenBack) {
             const Session s = start_session(fixture_16k());
             const std::string script = "key RIGHT DOWN\n" + dump_as("before.bin") + "key " + key +
                                        "\n" + dump_as("help.bin") + "key x\n" +
-                                       dump_as("after.bin") + "key ESC\n";
+                                       dump_as("more.bin") + "key x\n" + dump_as("after.bin") +
+                                       "key ESC\n";
             ASSERT_EQ(run_script(s, adapter, script).status, 0);
             const std::vector<uint8_t> before = read_file(s.file("before.bin"));
             const std::vector<uint8_t> help = read_file(s.file("help.bin"));
             ASSERT_FALSE(before.empty());
+            const std::vector<uint8_t> more = read_file(s.file("more.bin"));
             EXPECT_NE(help, before);
+            EXPECT_NE(more, before);
+            EXPECT_NE(more, help);
             EXPECT_EQ(read_file(s.file("after.bin")), before);
             if (std::string(adapter) == "mda") {
                 const TextScreen screen{help};
                 EXPECT_EQ(screen.text(2, 28, 24), "Mighty Morris Editor 0.3");
                 EXPECT_EQ(screen.text(6, 23, 34), "T/Y: Next/previous cell type      ");
                 EXPECT_EQ(screen.text(21, 23, 9), "ESC= Quit");
+                const TextScreen second{more};
+                EXPECT_EQ(second.text(7, 28, 24), "Mighty Morris Editor 0.3");
+                EXPECT_EQ(second.text(10, 23, 34), "F: Flood fill with the cell type  ");
             }
         }
     }

@@ -10,6 +10,7 @@
 #include "pc/host.h"
 #include "pc/machine.h"
 #include "pc/mouse_input.h"
+#include "shell/block_commands.h"
 #include "shell/editor_state.h"
 #include "tileedit/tile_editor.h"
 #include "titleedit/title_editor.h"
@@ -63,6 +64,7 @@ void reset_editor(const TestAdapter& adapter) {
     have_idle_service = 0;
     level = cell_type = cell_type_count = cursor_row = cursor_col = changed = 0;
     tile_row = tile_column = title_row = title_column = 0;
+    reset_block_commands();
 }
 
 int enter_mode_for_test(uint8_t display_mode) {
