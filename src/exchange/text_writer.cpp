@@ -59,7 +59,11 @@ std::string export_game_text(const std::string& source_name) {
     std::string text;
     text.reserve(is_16k_engine() ? 16000 : 150000);
     append(text, "%s %d\n", TEXT_FORMAT_NAME, TEXT_FORMAT_VERSION);
-    text += "# The game data of " + source_name + ", written by mmedit " MMEDIT_VERSION ".\n";
+    // The name stays on its comment line whatever characters it holds.
+    std::string shown = source_name;
+    for (char& c : shown)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+    text += "# The game data of " + shown + ", written by mmedit " MMEDIT_VERSION ".\n";
     text +=
         "# Levels, rows and columns count from 0 (rows 0-23 from the top, columns 0-31\n"
         "# from the left); cell types and tiles are hexadecimal; # is ink in a tile.\n";

@@ -82,13 +82,14 @@ TEST_P(TextRoundTrip, ExportThenImportChangesNoByteAndExportsAgainTheSame) {
         if (c.built == 1) upgrade_engine();
     }
     const std::vector<uint8_t> before = image_file();
-    const std::string text = export_game_text("game.sna");
+    // A file name with a line end in it must not break the text.
+    const std::string text = export_game_text("game\n.sna");
     std::string error;
     int changed = -1;
     ASSERT_TRUE(import(text, error, &changed)) << error;
     EXPECT_EQ(changed, 0);
     EXPECT_EQ(image_file(), before);
-    EXPECT_EQ(export_game_text("game.sna"), text);
+    EXPECT_EQ(export_game_text("game\n.sna"), text);
     if (c.built == 3) {
         EXPECT_NE(text.find("\nbell word=0xffff  # off the map, kept as it is\n"),
                   std::string::npos);
