@@ -6,6 +6,11 @@ set -euo pipefail
 packages=(cmake g++ make pkg-config libsdl2-dev libpng-dev libgtest-dev libbenchmark-dev)
 if [ "${1:-}" = "--test" ]; then
   packages+=(clang z80dasm xvfb xdotool imagemagick x11-utils tmux openbox jq)
+  # The web page's tests: Emscripten builds it, Chromium runs it, Node.js
+  # drives it. A Node.js from elsewhere brings its own npm, which Debian's
+  # npm package would conflict with.
+  packages+=(emscripten chromium chromium-driver nodejs)
+  command -v npm >/dev/null 2>&1 || packages+=(npm)
 fi
 
 missing=()

@@ -10,3 +10,4 @@
 std::unique_ptr<Host> make_headless_host(const HostOptions& options, std::string& error);
 std::unique_ptr<Host> make_window_host(const HostOptions& options, std::string& error);
 std::unique_ptr<Host> make_terminal_host(const HostOptions& options, std::string& error);
+std::unique_ptr<Host> make_web_host(const HostOptions& options, std::string& error);

@@ -23,6 +23,17 @@ constexpr HostFactory TERMINAL_FACTORY = make_terminal_host;
 #else
 constexpr HostFactory TERMINAL_FACTORY = nullptr;
 #endif
+#if MMEDIT_HAVE_WEB
+constexpr HostFactory WEB_FACTORY = make_web_host;
+#else
+constexpr HostFactory WEB_FACTORY = nullptr;
+#endif
+// Every native build has it; the browser build has no scripts to run.
+#if MMEDIT_HAVE_HEADLESS
+constexpr HostFactory HEADLESS_FACTORY = make_headless_host;
+#else
+constexpr HostFactory HEADLESS_FACTORY = nullptr;
+#endif
 
 // The automatic choice goes down this list: a window when a display can be
 // opened, else the terminal when both standard input and output are one.
@@ -32,9 +43,11 @@ const HostEntry HOSTS[] = {
     {"terminal", "the editor as 80 x 25 text in the terminal",
      "the terminal when standard input and output are terminals", TERMINAL_FACTORY,
      AutoChoice::REPORTED, on_a_terminal, NO_HOST_STATUS},
+    {"web", "the editor in a web page (the browser build)", "the web page in the browser build",
+     WEB_FACTORY, AutoChoice::QUIET, nullptr, NO_HOST_STATUS},
     // An unreadable or malformed script is a usage error.
-    {"headless", "no screen; input from a script", "", make_headless_host, AutoChoice::NEVER,
-     nullptr, USAGE_STATUS},
+    {"headless", "no screen; input from a script", "", HEADLESS_FACTORY, AutoChoice::NEVER, nullptr,
+     USAGE_STATUS},
 };
 
 }  // namespace

@@ -99,5 +99,7 @@ int main(int argc, char** argv) {
     the_host = options.host.empty() ? choose_host(options) : make_named_host(options);
     std::atexit(report_unhandled_calls);
     power_on(the_host.get());
-    return mmedit_main(argc, argv);
+    // Through exit() rather than a return: a host whose waits unwind and
+    // rewind the stack (the browser's) sees the program end only there.
+    std::exit(mmedit_main(argc, argv));
 }
