@@ -6,6 +6,8 @@ set -euo pipefail
 packages=(cmake g++ make pkg-config libsdl2-dev libpng-dev libgtest-dev libbenchmark-dev)
 if [ "${1:-}" = "--test" ]; then
   packages+=(clang z80dasm xvfb xdotool imagemagick x11-utils tmux openbox jq)
+  # The fuzzers: clang-14 with libFuzzer.
+  packages+=(clang-14 libclang-rt-14-dev libfuzzer-14-dev)
   # The web page's tests: Emscripten builds it, Chromium runs it, Node.js
   # drives it. A Node.js from elsewhere brings its own npm, which Debian's
   # npm package would conflict with.

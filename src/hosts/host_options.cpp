@@ -1,5 +1,7 @@
 #include "hosts/host_options.h"
 
+#include "hosts/printable_text.h"
+
 #include <cstring>
 
 #include "exchange/exchange_command.h"
@@ -11,8 +13,7 @@ constexpr size_t SHOWN_ARGUMENT_MAX = 60;
 
 // An argument as shown in a message, cut short when it is very long.
 std::string shown(std::string_view argument) {
-    if (argument.size() <= SHOWN_ARGUMENT_MAX) return std::string(argument);
-    return std::string(argument.substr(0, SHOWN_ARGUMENT_MAX)) + "...";
+    return printable_text(argument, SHOWN_ARGUMENT_MAX);
 }
 
 // "a, b or c" of the host table's names.

@@ -1,5 +1,6 @@
 // The mmedit process: read the host options, choose and build the host,
 // power the stand-in PC on with it, and run the editor on that PC.
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -79,6 +80,9 @@ void report_unhandled_calls() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Past a file-size limit (ulimit -f) a write then fails with EFBIG, which
+    // a save reports and survives, instead of the signal ending the editor.
+    std::signal(SIGXFSZ, SIG_IGN);
     if (const int status = run_exchange_command(argc, argv); status >= 0) return status;
     HostOptions options;
     std::string error;

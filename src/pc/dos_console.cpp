@@ -16,11 +16,17 @@ constexpr uint8_t FN_READ_NO_ECHO = 0x08;
 constexpr uint8_t FN_INPUT_STATUS = 0x0B;
 constexpr uint8_t CTRL_C = 3;
 
+// Ctrl+C is the character 3 only where a character is due: after the 0 of
+// an extended key the next byte is a scan code, and scan code 3 (Ctrl+2,
+// Ctrl+@) is an ordinary key.
+bool ctrl_c_waiting() {
+    return !machine.console.empty() && !machine.scan_code_next && machine.console.front() == CTRL_C;
+}
+
 void end_on_break() {
-    if (machine.break_pending || (!machine.console.empty() && machine.console.front() == CTRL_C)) {
+    if (machine.break_pending || ctrl_c_waiting()) {
         machine.break_pending = false;
-        if (!machine.console.empty() && machine.console.front() == CTRL_C)
-            machine.console.pop_front();
+        if (ctrl_c_waiting()) machine.console.pop_front();
         std::exit(BREAK_EXIT_STATUS);
     }
 }
@@ -33,8 +39,10 @@ void read_no_echo(Registers& regs) {
         machine.host->await_input(true);
         end_if_ended_from_outside();
     }
-    regs.ax.set_l(machine.console.front());
+    const uint8_t byte = machine.console.front();
     machine.console.pop_front();
+    machine.scan_code_next = !machine.scan_code_next && byte == 0;
+    regs.ax.set_l(byte);
 }
 
 void input_status(Registers& regs) {

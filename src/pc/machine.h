@@ -44,6 +44,9 @@ struct Machine {
     VideoAdapter video;
     std::deque<uint8_t> console;  // bytes as the DOS console delivers them
     bool break_pending = false;   // Ctrl+Break seen by the keyboard
+    // The last byte read was the 0 of an extended key, so the next one is a
+    // scan code (0x03 is Ctrl+2's, never a Ctrl+C).
+    bool scan_code_next = false;
     MouseDriver mouse;
     std::string title;  // what the program works on, as it last named it
     Host* host = nullptr;

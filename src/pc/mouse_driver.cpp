@@ -6,6 +6,7 @@
 #include "pc/host.h"
 #include "pc/interrupts.h"
 #include "pc/machine.h"
+#include "pc/outside_end.h"
 #include "pc/unhandled_calls.h"
 
 namespace {
@@ -39,6 +40,13 @@ void hide() {
 
 void status(Registers& regs) {
     MouseDriver& mouse = machine.mouse;
+    // A held button with nothing queued: the program is waiting to see it
+    // let go, which only the host can bring in. It collects what it has
+    // without waiting (a real mouse interrupts the program to report).
+    if (mouse.pending.empty() && mouse.current.buttons != 0 && machine.host) {
+        machine.host->await_input(false);
+        end_if_ended_from_outside();
+    }
     if (!mouse.pending.empty()) {
         mouse.current = mouse.pending.front();
         mouse.pending.pop_front();

@@ -15,7 +15,12 @@ void multiplex_service(Registers& regs) {
         record_unhandled_call(INT_MULTIPLEX, regs.ax.x);
         return;
     }
-    if (machine.host && machine.host->provides_idle() && !input_pending()) {
+    // The host sleeps until input arrives when nothing is pending, and also
+    // while a button is held and the driver has nothing queued: keys typed
+    // meanwhile do not end a wait for the pointer's release.
+    const bool awaiting_release =
+        machine.mouse.current.buttons != 0 && machine.mouse.pending.empty();
+    if (machine.host && machine.host->provides_idle() && (!input_pending() || awaiting_release)) {
         machine.host->await_input(true);
         end_if_ended_from_outside();
     }

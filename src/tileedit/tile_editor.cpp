@@ -41,9 +41,28 @@ constexpr int16_t GRID_RIGHT = 191;
 constexpr int16_t GRID_TOP = 64;
 constexpr int16_t GRID_BOTTOM = 127;
 
+// While the editor runs, the tile stays where it was on entry: the pointer
+// to the tile bitmaps is itself game memory and may lie inside the tile
+// being edited, and inverting a pixel there must not move the tile. Only
+// the eight bytes found on entry are ever written, so putting them back
+// undoes every change.
+bool tile_fixed = false;
+uint16_t fixed_tile_address = 0;
+
 uint16_t current_tile_address() {
+    if (tile_fixed) return fixed_tile_address;
     return uint16_t(tile_graphics_address() + uint16_t(TILE_SIZE * cell_type));
 }
+
+struct FixedTile {
+    explicit FixedTile(uint16_t address) {
+        fixed_tile_address = address;
+        tile_fixed = true;
+    }
+    ~FixedTile() { tile_fixed = false; }
+    FixedTile(const FixedTile&) = delete;
+    FixedTile& operator=(const FixedTile&) = delete;
+};
 
 uint8_t pixel_mask(int column) {
     return uint8_t(0x80 >> column);
@@ -100,6 +119,7 @@ void draw_tile_grid() {
 
 int16_t edit_tile() {
     const uint16_t tile = current_tile_address();
+    const FixedTile fixed(tile);
     uint8_t entry[TILE_SIZE];
     for (int i = 0; i < TILE_SIZE; ++i) entry[i] = peek_byte(uint16_t(tile + i));
 

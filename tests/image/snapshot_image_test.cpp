@@ -27,13 +27,17 @@ protected:
         dir = make_temp_dir();
         path = dir + "/game.sna";
         snapshot_path = path.c_str();
+        state = make_temp_dir();
+        ::setenv("XDG_STATE_HOME", state.c_str(), 1);
     }
     void TearDown() override {
         file_system_calls = &POSIX_FILE_CALLS;
         snapshot_path = DEFAULT_SNAPSHOT_PATH;
+        ::unsetenv("XDG_STATE_HOME");
         std::filesystem::remove_all(dir);
+        std::filesystem::remove_all(state);
     }
-    std::string dir, path;
+    std::string dir, path, state;
 };
 
 TEST_F(SnapshotImage, AddressesMapToFileOffsetsAndWordsAreLittleEndian) {
@@ -210,7 +214,7 @@ int failing_rename(const char*, const char*) {
     return -1;
 }
 int failing_mkstemp(char*) {
-    errno = EACCES;
+    errno = ENOSPC;  // a full disk: no other way to save either
     return -1;
 }
 
@@ -220,13 +224,18 @@ TEST_F(SnapshotImage, FailedSaveLeavesTheOldFile) {
         const char* name;
         FileSystemCalls calls;
     };
+    auto with = [&](auto change) {
+        FileSystemCalls calls = good;
+        change(calls);
+        return calls;
+    };
     const Fault faults[] = {
-        {"create", {failing_mkstemp, good.write, good.fsync, good.close, good.rename}},
-        {"write", {good.mkstemp, failing_write, good.fsync, good.close, good.rename}},
-        {"partial write", {good.mkstemp, partial_write, good.fsync, good.close, good.rename}},
-        {"flush", {good.mkstemp, good.write, failing_fsync, good.close, good.rename}},
-        {"close", {good.mkstemp, good.write, good.fsync, failing_close, good.rename}},
-        {"rename", {good.mkstemp, good.write, good.fsync, good.close, failing_rename}},
+        {"create", with([](FileSystemCalls& c) { c.mkstemp = failing_mkstemp; })},
+        {"write", with([](FileSystemCalls& c) { c.write = failing_write; })},
+        {"partial write", with([](FileSystemCalls& c) { c.write = partial_write; })},
+        {"flush", with([](FileSystemCalls& c) { c.fsync = failing_fsync; })},
+        {"close", with([](FileSystemCalls& c) { c.close = failing_close; })},
+        {"rename", with([](FileSystemCalls& c) { c.rename = failing_rename; })},
     };
     const auto original = pattern_file(SNAPSHOT_SIZE, 6);
     ASSERT_TRUE(write_file(path, original));

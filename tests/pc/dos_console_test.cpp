@@ -57,4 +57,30 @@ TEST(DosConsoleDeathTest, BreakKeysEndTheProgramThroughTheExitPath) {
         ::testing::ExitedWithCode(255), "");
 }
 
+// After the 0 of an extended key comes a scan code: scan code 3 (Ctrl+2,
+// which terminals send for Ctrl+Space and Ctrl+@) is a key, not Ctrl+C.
+TEST(DosConsole, ScanCodeThreeIsAKeyNotABreak) {
+    reset_editor();
+    queue_bytes({0, 3, 'a', 0, 3});
+    EXPECT_EQ(read_char(), 0);
+    EXPECT_EQ(status(), 0xFF);
+    EXPECT_EQ(read_char(), 3);
+    EXPECT_EQ(read_char(), 'a');
+    EXPECT_EQ(read_char(), 0);
+    EXPECT_EQ(read_char(), 3);
+    EXPECT_EQ(status(), 0x00);
+}
+
+TEST(DosConsoleDeathTest, CtrlCRightAfterAnExtendedKeyStillBreaks) {
+    EXPECT_EXIT(
+        {
+            reset_editor();
+            queue_bytes({0, 3, 3});
+            read_char();
+            read_char();
+            status();
+        },
+        ::testing::ExitedWithCode(255), "");
+}
+
 }  // namespace

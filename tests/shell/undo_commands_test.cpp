@@ -122,4 +122,16 @@ TEST(UndoCommands, QuitAsksOnlyWhenTheImageDiffersFromTheSavedFile) {
     }
 }
 
+// A save made inside the teleport mode is the saved image from then on: the
+// visit goes on past it, and undoing the whole visit leaves an image that
+// is neither, so quitting asks.
+TEST(UndoCommands, UndoingATeleportVisitThatSavedHalfWayAsksOnQuit) {
+    const Session s = start_session(fixture_16k().cell(0, 5, 5, 9));
+    const EditorRun run =
+        run_script(s, "mda", "key d CTRL+E F2 SPACE CTRL+E d CTRL+U ESC\ntext quit.txt\nkey y\n");
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<uint8_t> text = read_file(s.file("quit.txt"));
+    EXPECT_NE(std::string(text.begin(), text.end()).find("Quit the editor"), std::string::npos);
+}
+
 }  // namespace

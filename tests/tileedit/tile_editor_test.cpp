@@ -4,9 +4,11 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "display/display_mode.h"
 #include "fixtures/snapshot_builder.h"
+#include "image/game_memory.h"
 #include "image/snapshot_image.h"
 #include "pc/video_memory.h"
 #include "shell/editor_state.h"
@@ -218,6 +220,38 @@ TEST_F(TileEditor, MonochromeGridAndClicksUseEveryOtherTextColumn) {
     EXPECT_EQ(tile_bytes(5), expected);
     EXPECT_EQ(mda_char(8, 42), 0xFE);  // the first click's pixel, now ink, without the cursor
     EXPECT_EQ(mda_char(9, 42), 0xB2);  // the cursor on the second click's new ink
+}
+
+// A contrived image whose tile pointer points at itself: the tile of cell
+// type 0 begins with the pointer's own two bytes, so inverting a pixel of
+// row 0 or 1 changes where the game finds its tiles. The editor goes on
+// editing the eight bytes it found on entry, and N gives every one back.
+TEST_F(TileEditor, APointerInsideTheTileStillGetsEveryByteBackOnN) {
+    poke_word(TILE_POINTER_ADDRESS, TILE_POINTER_ADDRESS);
+    cell_type = 0;
+    std::vector<uint8_t> before;
+    for (uint32_t a = RAM_START; a <= 0xFFFF; ++a) before.push_back(peek_byte(uint16_t(a)));
+
+    queue_bytes({' '});  // row 0, bit 7: the pointer's low byte
+    queue_bytes(DOWN);
+    queue_bytes({' '});  // row 1, bit 7: its high byte
+    queue_bytes(DOWN);
+    queue_bytes({' '});  // row 2
+    queue_bytes({ESC, 'n'});
+    EXPECT_EQ(edit_tile(), 0);
+    std::vector<uint8_t> after;
+    for (uint32_t a = RAM_START; a <= 0xFFFF; ++a) after.push_back(peek_byte(uint16_t(a)));
+    EXPECT_TRUE(before == after) << "N left bytes of the image changed";
+
+    // Y keeps exactly the three inversions, all inside the tile found on entry.
+    queue_bytes({' ', 0, 0x48, ' ', 0, 0x48, ' ', ESC, 'y'});
+    EXPECT_EQ(edit_tile(), 1);
+    for (uint32_t a = RAM_START; a <= 0xFFFF; ++a) {
+        const uint16_t address = uint16_t(a);
+        const bool inverted = address >= TILE_POINTER_ADDRESS && address < TILE_POINTER_ADDRESS + 3;
+        EXPECT_EQ(peek_byte(address), uint8_t(before[a - RAM_START] ^ (inverted ? 0x80 : 0)))
+            << std::hex << a;
+    }
 }
 
 }  // namespace

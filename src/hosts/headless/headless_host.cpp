@@ -27,12 +27,14 @@ std::unique_ptr<Host> make_headless_host(const HostOptions& options, std::string
         error = "unknown adapter \"" + options.adapter + "\" (vga, cga, mda or none)";
         return nullptr;
     }
-    Script script;
+    // The whole script is checked before the editor starts; its commands
+    // are parsed again one at a time as they run, so that only the text is
+    // held however many lines it has.
+    std::string text;
     if (!options.script.empty()) {
-        std::string text;
         if (!read_script_file(options.script, text, error)) return nullptr;
-        if (!parse_script(text, script, error)) return nullptr;
+        if (!check_script(text, error)) return nullptr;
     }
     return std::make_unique<HeadlessHost>(adapter, !options.no_mouse, !options.no_idle,
-                                          std::move(script));
+                                          ScriptReader(std::move(text)));
 }

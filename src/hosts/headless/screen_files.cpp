@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include "hosts/printable_text.h"
 #include "pc/codepage437.h"
 #include "pc/machine.h"
 #include "pc/screen_picture.h"
@@ -57,7 +58,7 @@ public:
 
 private:
     void fail(int error_number) {
-        error_ = "cannot write " + path_ + ": " +
+        error_ = "cannot write " + printable_text(path_) + ": " +
                  (error_number != 0 ? std::strerror(error_number) : "write failed");
     }
 

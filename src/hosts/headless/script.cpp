@@ -1,10 +1,13 @@
 #include "hosts/headless/script.h"
 
+#include <sys/stat.h>
+
 #include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include "hosts/printable_text.h"
 #include "pc/codepage437.h"
 
 namespace {
@@ -14,26 +17,19 @@ namespace {
 constexpr size_t QUOTED_WORD_MAX = 40;
 
 std::string quoted(std::string_view word) {
-    std::string text = "\"";
-    if (word.size() > QUOTED_WORD_MAX) {
-        text.append(word.substr(0, QUOTED_WORD_MAX));
-        text.append("...");
-    } else {
-        text.append(word);
-    }
-    text.append("\"");
-    return text;
+    return "\"" + printable_text(word, QUOTED_WORD_MAX) + "\"";
 }
 
 bool is_blank(char c) {
     return c == ' ' || c == '\t';
 }
 
-// The words of a line up to a comment word.
+// The words of a line up to a comment word; at most one more than
+// SCRIPT_WORDS_MAX, so that a line of any length takes bounded memory.
 std::vector<std::string_view> split_words(std::string_view line) {
     std::vector<std::string_view> words;
     size_t at = 0;
-    while (at < line.size()) {
+    while (at < line.size() && words.size() <= SCRIPT_WORDS_MAX) {
         while (at < line.size() && is_blank(line[at])) ++at;
         if (at >= line.size() || line[at] == '#') break;
         size_t end = at;
@@ -194,6 +190,8 @@ bool parse_line(std::string_view line, uint32_t number, Script& script, std::str
     if (words.empty()) return true;  // blank or comment
 
     LineParser parser(number, error);
+    if (words.size() > SCRIPT_WORDS_MAX)
+        return parser.fail("more than " + std::to_string(SCRIPT_WORDS_MAX) + " words");
     std::string_view verb = words[0];
     std::vector<std::string_view> args(words.begin() + 1, words.end());
     ScriptCommand command;
@@ -238,36 +236,92 @@ bool parse_line(std::string_view line, uint32_t number, Script& script, std::str
 
 }  // namespace
 
-bool parse_script(std::string_view text, Script& script, std::string& error) {
-    uint32_t number = 0;
-    size_t at = 0;
-    while (at < text.size()) {
+bool next_script_command(std::string_view text, size_t& at, uint32_t& number, Script& out,
+                         std::string& error) {
+    const size_t had = out.size();
+    while (at < text.size() && out.size() == had) {
         size_t end = text.find('\n', at);
         if (end == std::string_view::npos) end = text.size();
         std::string_view line = text.substr(at, end - at);
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         ++number;
-        if (!parse_line(line, number, script, error)) return false;
         at = end + 1;
+        if (!parse_line(line, number, out, error)) return false;
     }
     return true;
 }
 
-bool read_script_file(const std::string& path, std::string& text, std::string& error) {
+bool parse_script(std::string_view text, Script& script, std::string& error) {
+    uint32_t number = 0;
+    size_t at = 0;
+    while (at < text.size())
+        if (!next_script_command(text, at, number, script, error)) return false;
+    return true;
+}
+
+bool check_script(std::string_view text, std::string& error) {
+    uint32_t number = 0;
+    size_t at = 0;
+    Script one;
+    while (at < text.size()) {
+        one.clear();
+        if (!next_script_command(text, at, number, one, error)) return false;
+    }
+    return true;
+}
+
+bool ScriptReader::next(ScriptCommand& command, std::string& error) {
+    Script one;
+    if (!next_script_command(text_, at_, number_, one, error) || one.empty()) return false;
+    command = std::move(one.front());
+    return true;
+}
+
+bool read_script_file(const std::string& path, std::string& text, std::string& error,
+                      size_t max_bytes) {
     bool from_stdin = path == "-";
+    const std::string name = from_stdin ? std::string("from standard input") : printable_text(path);
     std::FILE* file = from_stdin ? stdin : std::fopen(path.c_str(), "rb");
     if (file == nullptr) {
-        error = "cannot open script " + path + ": " + std::strerror(errno);
+        error = "cannot open script " + name + ": " + std::strerror(errno);
         return false;
     }
     text.clear();
+    char size_text[32];
+    std::snprintf(size_text, sizeof size_text, "%zu MiB", max_bytes >> 20);
+    const std::string too_long =
+        "script " + name + " is longer than " +
+        (max_bytes >= (size_t{1} << 20) ? std::string(size_text)
+                                        : std::to_string(max_bytes) + " bytes");
+    // A regular file says how long it is; anything else is read up to the
+    // limit and refused when it goes on.
+    struct stat info;
+    if (::fstat(::fileno(file), &info) == 0 && S_ISREG(info.st_mode) &&
+        static_cast<uint64_t>(info.st_size) > max_bytes) {
+        if (!from_stdin) std::fclose(file);
+        error = too_long;
+        return false;
+    }
     char block[4096];
     size_t count;
-    while ((count = std::fread(block, 1, sizeof block, file)) > 0) text.append(block, count);
-    bool failed = std::ferror(file) != 0;
+    bool failed = false, over = false;
+    while ((count = std::fread(block, 1, sizeof block, file)) > 0) {
+        if (count > max_bytes - text.size()) {
+            over = true;
+            break;
+        }
+        text.append(block, count);
+    }
+    failed = !over && std::ferror(file) != 0;
     if (!from_stdin) std::fclose(file);
+    if (over) {
+        text.clear();
+        text.shrink_to_fit();
+        error = too_long;
+        return false;
+    }
     if (failed) {
-        error = "cannot read script " + (from_stdin ? std::string("from standard input") : path);
+        error = "cannot read script " + name;
         return false;
     }
     return true;

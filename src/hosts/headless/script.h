@@ -57,9 +57,42 @@ using Script = std::vector<ScriptCommand>;
 // Largest coordinate a script may give; the host clamps to the screen.
 inline constexpr uint32_t SCRIPT_COORDINATE_MAX = 65535;
 
+// A line holds at most this many words.
+inline constexpr size_t SCRIPT_WORDS_MAX = 65536;
+
 // Parses a whole script. On failure returns false with `error` like
 // "script line 4: bad key name \"F11\"" and leaves `script` partly filled.
 bool parse_script(std::string_view text, Script& script, std::string& error);
 
-// Reads a script file whole; "-" reads standard input.
-bool read_script_file(const std::string& path, std::string& text, std::string& error);
+// Parses the next command from text[at...], counting lines in `number`,
+// and appends it to `out`; blank and comment lines are passed over. At the
+// end of the text nothing is appended. False with `error` set on a mistake.
+bool next_script_command(std::string_view text, size_t& at, uint32_t& number, Script& out,
+                         std::string& error);
+
+// Parses a whole script for its mistakes, keeping no command.
+bool check_script(std::string_view text, std::string& error);
+
+// A script's commands parsed one at a time as they are carried out, so that
+// however long it is only its text and one command are held.
+class ScriptReader {
+public:
+    explicit ScriptReader(std::string text) : text_(std::move(text)) {}
+    // The next command; false at the end (error empty) or on a mistake.
+    bool next(ScriptCommand& command, std::string& error);
+    bool done() const { return at_ >= text_.size(); }
+
+private:
+    std::string text_;
+    size_t at_ = 0;
+    uint32_t number_ = 0;
+};
+
+// No script is longer than this; a longer one (or an endless stream such as
+// /dev/zero) is refused before it can take the memory.
+inline constexpr size_t SCRIPT_SIZE_MAX = size_t{256} << 20;  // 256 MiB
+
+// Reads a script file whole; "-" reads standard input. Fails with `error`
+// set for a script of more than `max_bytes`.
+bool read_script_file(const std::string& path, std::string& text, std::string& error,
+                      size_t max_bytes = SCRIPT_SIZE_MAX);

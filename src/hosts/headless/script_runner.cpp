@@ -71,5 +71,13 @@ StepOutcome ScriptRunner::run_until_input(std::string& error) {
         StepOutcome outcome = carry_out(script_[next_++], mouse_, error);
         if (outcome != StepOutcome::NO_INPUT) return outcome;
     }
-    return StepOutcome::NO_INPUT;
+    ScriptCommand command;
+    std::string mistake;
+    while (reader_.next(command, mistake)) {
+        StepOutcome outcome = carry_out(command, mouse_, error);
+        if (outcome != StepOutcome::NO_INPUT) return outcome;
+    }
+    if (mistake.empty()) return StepOutcome::NO_INPUT;
+    error = mistake;
+    return StepOutcome::FAILED;
 }

@@ -16,19 +16,23 @@ class ScriptRunner {
 public:
     // `mouse`: whether the PC has a mouse driver. Without one, pointer lines
     // queue nothing: no read would ever take their samples.
-    ScriptRunner(Script script, bool mouse) : script_(std::move(script)), mouse_(mouse) {}
+    ScriptRunner(Script script, bool mouse)
+        : script_(std::move(script)), reader_(std::string()), mouse_(mouse) {}
+    // A script read line by line as it runs (checked beforehand).
+    ScriptRunner(ScriptReader reader, bool mouse) : reader_(std::move(reader)), mouse_(mouse) {}
 
     // Carries out lines until one produces input. Returns INPUT, FAILED
     // (with `error` naming the line), or NO_INPUT when the script ran out.
     StepOutcome run_until_input(std::string& error);
 
-    bool finished() const { return next_ >= script_.size(); }
+    bool finished() const { return next_ >= script_.size() && reader_.done(); }
 
     // One line, in the video mode in force now.
     static StepOutcome carry_out(const ScriptCommand& command, bool mouse, std::string& error);
 
 private:
     Script script_;
+    ScriptReader reader_;
     bool mouse_;
     size_t next_ = 0;
 };

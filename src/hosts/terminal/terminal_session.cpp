@@ -23,9 +23,14 @@ constexpr char MOUSE_ON_SEQUENCE[] = "\x1b[?1000h\x1b[?1002h\x1b[?1006h";
 constexpr char LEAVE_SEQUENCE[] =
     "\x1b[?1006l\x1b[?1002l\x1b[?1000l\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
 
-// SIGTERM and SIGHUP end the editor through the PC (outside_end.h), whose
-// exit handlers put the terminal back.
-constexpr int TERMINATION_SIGNALS[] = {SIGINT, SIGQUIT};
+// Every other signal whose default action ends the process (SIGTERM and
+// SIGHUP end the editor through the PC, outside_end.h, whose exit handlers
+// put the terminal back), but the crash signals below; the real-time
+// signals are added at run time.
+constexpr int TERMINATION_SIGNALS[] = {
+    SIGINT,    SIGQUIT, SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU,
+    SIGVTALRM, SIGPROF, SIGTRAP, SIGSYS,  SIGPOLL, SIGPWR,  SIGSTKFLT,
+};
 constexpr int CRASH_SIGNALS[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 constexpr size_t ALTERNATE_STACK_BYTES = 64 * 1024;
 
@@ -183,6 +188,8 @@ bool open_terminal_session(int in_fd, int out_fd, bool mouse_reporting, std::str
     }
     ensure_alternate_stack();
     for (int signal_number : TERMINATION_SIGNALS) install(signal_number, on_fatal_signal, 0);
+    for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number)
+        install(signal_number, on_fatal_signal, 0);
     for (int signal_number : CRASH_SIGNALS) install(signal_number, on_fatal_signal, SA_ONSTACK);
     install(SIGWINCH, on_resize, SA_RESTART);
     install(SIGCONT, on_continue, SA_RESTART);
@@ -215,6 +222,8 @@ void close_terminal_session() {
     if (!session_open) return;
     leave_terminal_screen();
     for (int signal_number : TERMINATION_SIGNALS) put_back(signal_number);
+    for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number)
+        put_back(signal_number);
     for (int signal_number : CRASH_SIGNALS) put_back(signal_number);
     put_back(SIGWINCH);
     put_back(SIGCONT);

@@ -3,10 +3,13 @@
 // reporting on while the editor shows its screen; the settings found at the
 // start put back on every way out: a return from main or std::exit (an exit
 // handler, which also serves SIGTERM and SIGHUP: they end the editor through
-// the PC and its normal exit), the signals SIGINT and SIGQUIT and
-// the crash signals (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT), which are then
-// raised again with the action they had before. A stop (SIGTSTP) leaves the
-// screen and takes it again on SIGCONT.
+// the PC and its normal exit), every other signal whose default action ends
+// the process (SIGINT, SIGQUIT, SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU,
+// SIGVTALRM, SIGPROF, the real-time signals and the rest) and the crash
+// signals (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT), which are then raised
+// again with the action they had before. SIGXFSZ is ignored by the program,
+// so a write past a file-size limit fails instead. A stop (SIGTSTP) leaves
+// the screen and takes it again on SIGCONT.
 //
 // Program-wide: there is one terminal. The restoring part does only what a
 // signal handler may do (write(2) of a sequence made in advance, tcsetattr).

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include "fixtures/snapshot_builder.h"
 #include "support/editor_run.h"
 
@@ -161,4 +162,28 @@ TEST_F(HeadlessRun, AdapterNoneTakesNoMode) {
     EditorRun r = run("key ESC\n", {"--adapter=none"});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "Could not select a graphics mode\n");
+}
+
+// A script file over 256 MiB (here a sparse one) is refused before the
+// editor starts, with a message and status 2; so is an endless stream.
+TEST_F(HeadlessRun, AScriptOver256MiBIsRefused) {
+    const std::string big = dir_ + "/big.txt";
+    {
+        std::ofstream out(big, std::ios::binary);
+        out << "key ESC\n";
+    }
+    std::filesystem::resize_file(big, (uint64_t{256} << 20) + 1);
+    EditorRun r = run_mmedit(dir_, {"--host=headless", "--script=big.txt", "game.sna"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "mmedit: script big.txt is longer than 256 MiB\n");
+
+    r = run_mmedit(dir_, {"--host=headless", "--script=/dev/zero", "game.sna"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "mmedit: script /dev/zero is longer than 256 MiB\n");
+}
+
+TEST_F(HeadlessRun, ErrorMessagesShowTheScriptsBytesEscaped) {
+    EditorRun r = run("key ESC\nkey \x1b]0;owned\x07\n");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "mmedit: script line 2: bad key name \"\\x1b]0;owned\\x07\"\n");
 }

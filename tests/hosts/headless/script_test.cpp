@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 namespace {
 
 Script parse_ok(const std::string& text) {
@@ -187,4 +189,73 @@ TEST(ScriptParse, LineNumbersCountPastManyLines) {
     std::string error;
     EXPECT_FALSE(parse_script(text, script, error));
     EXPECT_EQ(error.rfind("script line 70001: ", 0), 0u) << error;
+}
+
+// A message shows the script's bytes escaped: no escape sequence reaches
+// the terminal, and a NUL does not cut the message short.
+TEST(ScriptParse, MessagesShowControlBytesEscaped) {
+    Script script;
+    std::string error;
+    EXPECT_FALSE(parse_script(std::string("key \x1b[2J\0F11", 12), script, error));
+    EXPECT_EQ(error, "script line 1: bad key name \"\\x1b[2J\\x00F11\"");
+    EXPECT_FALSE(
+        parse_script("\x9b"
+                     "1m 2 3",
+                     script, error));
+    EXPECT_EQ(error, "script line 1: unknown command \"\\x9b1m\"");
+}
+
+TEST(ScriptFile, ALongerScriptOrAnEndlessStreamIsRefused) {
+    std::string text, error;
+    EXPECT_FALSE(read_script_file("/dev/zero", text, error, 10000));
+    EXPECT_EQ(error, "script /dev/zero is longer than 10000 bytes");
+    EXPECT_TRUE(text.empty());
+
+    const std::string path = testing::TempDir() + "script-size-test.txt";
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fputs("key ESC\n", file);
+    std::fclose(file);
+    EXPECT_TRUE(read_script_file(path, text, error, 8)) << error;
+    EXPECT_EQ(text, "key ESC\n");
+    EXPECT_FALSE(read_script_file(path, text, error, 7));
+    std::remove(path.c_str());
+}
+
+// However long a line, it is split into at most SCRIPT_WORDS_MAX words.
+TEST(ScriptParse, ALineOfTooManyWordsIsRefused) {
+    Script script;
+    std::string error;
+    std::string line = "byte";
+    for (size_t i = 0; i < SCRIPT_WORDS_MAX - 1; ++i) line += " 1";
+    ASSERT_TRUE(parse_script(line, script, error)) << error;  // the verb and 65,535 numbers
+    EXPECT_FALSE(parse_script(line + " 1", script, error));
+    EXPECT_EQ(error, "script line 1: more than 65536 words");
+}
+
+// Read one command at a time, a script gives what the whole parse gives,
+// and stops at the same mistake.
+TEST(ScriptReader, GivesTheCommandsOfTheWholeParseOneAtATime) {
+    const std::string text = "# start\nkey a b\n\ntype x y\r\nclick 1 2\n  \ndrag 1 2 3 4\nbyte 7";
+    const Script whole = parse_ok(text);
+    ScriptReader reader(text);
+    ScriptCommand command;
+    std::string error;
+    for (const ScriptCommand& expected : whole) {
+        ASSERT_TRUE(reader.next(command, error)) << error;
+        EXPECT_EQ(command.op, expected.op);
+        EXPECT_EQ(command.line, expected.line);
+        EXPECT_EQ(command.bytes, expected.bytes);
+        EXPECT_EQ(command.points, expected.points);
+        EXPECT_EQ(command.keys.size(), expected.keys.size());
+    }
+    EXPECT_FALSE(reader.next(command, error));
+    EXPECT_TRUE(error.empty());
+    EXPECT_TRUE(check_script(text, error));
+
+    ScriptReader bad("key a\nkey F11\n");
+    EXPECT_TRUE(bad.next(command, error));
+    EXPECT_FALSE(bad.next(command, error));
+    EXPECT_EQ(error, "script line 2: bad key name \"F11\"");
+    EXPECT_FALSE(check_script("key a\nkey F11\n", error));
 }

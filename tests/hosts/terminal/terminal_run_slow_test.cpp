@@ -27,6 +27,16 @@ constexpr const char* MODES_FORMAT =
 constexpr const char* RESTORED_MODES = "alt=0 any=0 button=0 standard=0 sgr=0 cursor=1 wrap=1";
 constexpr const char* EDITING_MODES = "alt=1 any=1 button=1 standard=0 sgr=1 cursor=0 wrap=0";
 
+// Polls `done` for up to 20 seconds.
+template <typename Predicate>
+bool wait_until(Predicate done) {
+    for (int waited = 0; waited < 20000; waited += 20) {
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return done();
+}
+
 std::string read_text(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream text;
@@ -64,11 +74,13 @@ protected:
     // shell around it notes the terminal's settings before and after, the
     // editor's process id, its standard error and its exit status, then
     // stays, so that the pane can be looked at afterwards.
-    void launch(int columns, int rows, const std::string& args) {
+    // `setup` runs in the shell just before the editor (a ulimit).
+    void launch(int columns, int rows, const std::string& args, const std::string& setup = "") {
         std::ofstream script(dir_ + "/run.sh");
         script << "cd " << shell_quote(dir_) << "\n"
                << "stty -g > stty_before.txt\n"
                << "printf 'marker-before\\n'\n"
+               << setup << "\n"
                << "sh -c 'echo $$ > pid.txt; exec \"$0\" \"$@\"' " << shell_quote(MMEDIT_BINARY)
                << " --host=terminal " << args << " 2> stderr.txt\n"
                << "echo $? > status.tmp\n"
@@ -220,6 +232,79 @@ TEST_F(TerminalRunTest, ResizedTerminalIsDrawnAgain) {
     EXPECT_EQ(wait_for_status(), 0);
 }
 
+// A click that waits for the button's release (a panel arrow, a tile pixel)
+// sees the release, with and without the idle service, also when a key is
+// typed while the button is held; the key then acts after the release.
+TEST_F(TerminalRunTest, ClicksThatWaitForTheReleaseSeeItWithAndWithoutIdle) {
+    ASSERT_TRUE(demo_snapshot().write(path("demo.sna")));
+    for (const char* options : {"--no-idle", ""}) {
+        SCOPED_TRACE(*options ? options : "idle");
+        std::filesystem::remove(path("status.txt"));
+        launch(80, 25, std::string(options) + " demo.sna");
+        ASSERT_TRUE(pane_->wait_for_row(0, DEMO_STATUS)) << pane_->capture();
+        // The panel's lower arrow: text column 71, row 12 (logical 284, 96).
+        pane_->send_bytes(sgr(0, 71, 12) + sgr(0, 71, 12, true));
+        EXPECT_TRUE(pane_->wait_for_row(0, "tile=01")) << pane_->row(0);
+        pane_->send_bytes(sgr(0, 71, 12));
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        pane_->send_bytes("+" + sgr(0, 71, 12, true));
+        EXPECT_TRUE(pane_->wait_for_row(0, "Level  1 row= 0 col= 0 tile=02")) << pane_->row(0);
+
+        // A click on a pixel of the tile editor: grid column 0 is text
+        // columns 32-33, row 0 is text row 8.
+        const std::string map_row_8 = pane_->row(8);
+        pane_->send_keys("C-t");
+        ASSERT_TRUE(wait_until([&] { return pane_->row(8) != map_row_8; })) << pane_->capture();
+        pane_->send_bytes(sgr(0, 32, 8) + sgr(0, 32, 8, true));
+        pane_->send_keys("Escape");
+        EXPECT_TRUE(pane_->wait_for_text("Save changes to tile")) << pane_->capture();
+        pane_->send_keys("n");
+        EXPECT_TRUE(wait_until([&] { return pane_->row(8) == map_row_8; })) << pane_->capture();
+        pane_->send_keys("Escape");  // quits at once: N gave the tile back
+        EXPECT_EQ(wait_for_status(5000), 0) << pane_->capture();
+        pane_.reset();
+    }
+}
+
+// Ctrl+Space and Ctrl+@ send a NUL, which a PC gives as the extended key
+// Ctrl+2 (0, then scan code 3): a key the editor ignores, never Ctrl+C.
+TEST_F(TerminalRunTest, CtrlSpaceIsAKeyNotABreak) {
+    ASSERT_TRUE(demo_snapshot().write(path("demo.sna")));
+    launch(80, 25, "demo.sna");
+    ASSERT_TRUE(pane_->wait_for_row(0, DEMO_STATUS)) << pane_->capture();
+    pane_->send_keys("5 Space");  // an unsaved change
+    ASSERT_TRUE(pane_->wait_for_row(0, "tile=05")) << pane_->row(0);
+    pane_->send_keys("C-Space");
+    pane_->send_bytes(std::string(1, '\0'));
+    pane_->send_keys("Escape");
+    EXPECT_TRUE(pane_->wait_for_text("Quit the editor")) << pane_->capture();
+    pane_->send_keys("y");
+    EXPECT_EQ(wait_for_status(), 0);
+    expect_terminal_restored();
+}
+
+// Under a file-size limit smaller than the snapshot the save fails with a
+// message, leaves no temporary file and the snapshot as it was, and the
+// editor goes on: the limit's signal does not end it.
+TEST_F(TerminalRunTest, ASaveOverTheFileSizeLimitFailsAndTheEditorGoesOn) {
+    ASSERT_TRUE(demo_snapshot().write(path("demo.sna")));
+    const std::vector<uint8_t> before = read_file(path("demo.sna"));
+    launch(80, 25, "demo.sna", "ulimit -f 40");  // 40 KiB, less than the 48 KiB image
+    ASSERT_TRUE(pane_->wait_for_row(0, DEMO_STATUS)) << pane_->capture();
+    pane_->send_keys("5 Space F2");
+    EXPECT_TRUE(pane_->wait_for_text("Failed to save snapshot")) << pane_->capture();
+    pane_->send_keys("Space");
+    pane_->send_keys("Escape");
+    EXPECT_TRUE(pane_->wait_for_text("Quit the editor")) << pane_->capture();
+    pane_->send_keys("y");
+    EXPECT_EQ(wait_for_status(), 0) << read_text(path("stderr.txt"));
+    EXPECT_EQ(read_file(path("demo.sna")), before);
+    for (const auto& entry : std::filesystem::directory_iterator(dir_))
+        EXPECT_EQ(entry.path().filename().string().rfind(".mmedit-", 0), std::string::npos)
+            << entry.path();
+    expect_terminal_restored();
+}
+
 struct SignalCase {
     const char* name;
     int signal_number;
@@ -231,6 +316,14 @@ TEST_F(TerminalRunTest, SignalsEndTheEditorAndRestoreTheTerminal) {
         {"terminate", SIGTERM, 128 + SIGTERM},
         {"hang-up", SIGHUP, 128 + SIGHUP},
         {"crash", SIGSEGV, 0},
+        {"cpu limit", SIGXCPU, 128 + SIGXCPU},
+        {"user 1", SIGUSR1, 128 + SIGUSR1},
+        {"user 2", SIGUSR2, 128 + SIGUSR2},
+        {"alarm", SIGALRM, 128 + SIGALRM},
+        {"broken pipe", SIGPIPE, 128 + SIGPIPE},
+        {"virtual timer", SIGVTALRM, 128 + SIGVTALRM},
+        {"profiling timer", SIGPROF, 128 + SIGPROF},
+        {"real-time", SIGRTMIN + 3, 0},
     };
     ASSERT_TRUE(demo_snapshot().write(path("demo.sna")));
     for (const SignalCase& c : cases) {

@@ -543,5 +543,40 @@ TEST_F(WindowSession, TheBreakKeysEndTheEditorWithStatus255) {
     EXPECT_EQ(read_file(window_dir_ + "/demo.sna"), demo_.bytes());
 }
 
+// Without the idle service a click on a panel arrow still sees its release,
+// also with a key typed while the button is held: two steps down the cell
+// types, then a painted cell and a save show that both clicks were taken.
+TEST_F(WindowSession, PanelArrowClicksWithoutIdleSeeTheRelease) {
+    ASSERT_NE(saved_cell(demo_.bytes(), 0, 10, 5), 2);
+    start_window({"--scale=1", "--no-idle", "demo.sna"});
+    // The lower arrow: logical (284, 100), window (568, 241) at scale 1.
+    xdotool({"mousemove", "--window", editor_.id(), "568", "241"});
+    xdotool({"click", "1"});
+    xdotool({"mousedown", "1"});
+    xdotool({"key", "Right"});
+    xdotool({"mouseup", "1"});
+    mouse_to(SCALE_1, 10, 5);
+    xdotool({"click", "1"});
+    xdotool({"key", "F2"});
+    xdotool({"key", "space"});
+    xdotool({"key", "Escape"});
+    EXPECT_EQ(editor_.wait_exit(), 0);
+    const std::vector<uint8_t> saved = read_file(window_dir_ + "/demo.sna");
+    EXPECT_EQ(saved_cell(saved, 0, 10, 5), 2);
+}
+
+// Ctrl+2 gives the console 0 and scan code 3, a key the editor ignores: the
+// editor goes on, and quitting asks about the unsaved change.
+TEST_F(WindowSession, CtrlTwoIsAKeyNotABreak) {
+    start_window({"--scale=1", "demo.sna"});
+    xdotool({"type", "3"});
+    mouse_to(SCALE_1, 4, 4);
+    xdotool({"click", "1"});
+    xdotool({"key", "ctrl+2"});
+    xdotool({"key", "Escape"});
+    xdotool({"type", "y"});
+    EXPECT_EQ(editor_.wait_exit(), 0);
+}
+
 }  // namespace
 #endif
