@@ -3,9 +3,9 @@
 # machine, only when something is missing. Uses sudo when not root.
 set -euo pipefail
 
-packages=(cmake g++ make pkg-config libsdl2-dev libpng-dev libgtest-dev libbenchmark-dev)
+packages=(cmake g++ make pkg-config libsdl2-dev libpng-dev zlib1g-dev libgtest-dev libbenchmark-dev)
 if [ "${1:-}" = "--test" ]; then
-  packages+=(clang z80dasm xvfb xdotool imagemagick x11-utils tmux openbox jq)
+  packages+=(clang z80dasm xvfb xdotool imagemagick x11-utils tmux openbox fuse-emulator-utils jq)
   # The fuzzers: clang-14 with libFuzzer.
   packages+=(clang-14 libclang-rt-14-dev libfuzzer-14-dev)
   # The web page's tests: Emscripten builds it, Chromium runs it, Node.js

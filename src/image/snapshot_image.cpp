@@ -1,42 +1,95 @@
-// The snapshot file in memory. The image is one static array; the accessors
-// map a Spectrum address to its file offset. Loads read into a separate
-// buffer first so that a short or missing file never disturbs the image, and
-// saves replace the file as a whole so that a failed write never destroys it.
+// The snapshot file in memory. The editor sees the 48K at 0x4000-0xFFFF
+// through a table of three 16K pages, each pointing at one RAM bank, so a
+// 128K machine's banks 5, 2 and the bank paged at 0xC000 are edited in
+// place (a bank paged twice is one bank, as on the machine). Loads decode
+// into a separate snapshot first so that a short, missing or malformed file
+// never disturbs the image; saves encode the loaded file anew with only the
+// changed banks re-coded, and replace the file as a whole.
 #include "image/snapshot_image.h"
 
 #include <sys/stat.h>
 
-#include <array>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "image/edit_history.h"
 #include "image/file_replace.h"
+#include "image/snapshot_detect.h"
+#include "image/snapshot_layout.h"
 
 const char DEFAULT_SNAPSHOT_PATH[] = "mmorris.sna";
 const char* snapshot_path = DEFAULT_SNAPSHOT_PATH;
 
 namespace {
 
-std::array<uint8_t, SNAPSHOT_SIZE> snapshot_image{};
-// What followed the 49,179 bytes in the file last loaded (a 128K snapshot's
-// extra pages); written back after the image so the file keeps its tail.
-std::vector<uint8_t> snapshot_surplus;
+MemoryBanks memory_banks{};
+// The bank shown in each 16K page of the address space; none for the ROM.
+uint8_t* view_pages[4] = {nullptr, memory_banks[5].data(), memory_banks[2].data(),
+                          memory_banks[0].data()};
+// The file last loaded, with its banks as loaded; what a save starts from.
+DecodedSnapshot loaded_snapshot;
+std::string load_error;
 
-constexpr uint32_t ROM_SIZE = RAM_START;
-constexpr uint32_t OFFSET_OF_RAM = SNA_HEADER_SIZE;  // address 0x4000
+// A blank 48K .sna, for an image that no load has filled yet.
+void start_blank_image() {
+    std::string ignored;
+    DecodedSnapshot blank;
+    decode_snapshot_file(SnapshotFormat::SNA, std::vector<uint8_t>(SNAPSHOT_SIZE, 0), blank,
+                         ignored);
+    loaded_snapshot = std::move(blank);
+}
+
+const DecodedSnapshot& current_snapshot() {
+    if (loaded_snapshot.file.empty()) start_blank_image();
+    return loaded_snapshot;
+}
+
+void show_view(const std::array<uint8_t, 3>& banks) {
+    for (size_t page = 0; page < 3; ++page) view_pages[page + 1] = memory_banks[banks[page]].data();
+}
+
+enum class ReadResult { OK, MISSING, TOO_LARGE, FAILED };
+
+// Reads the whole file, but never more than the limit: a larger regular
+// file is refused unread, and a device or pipe is read only that far.
+ReadResult read_snapshot_file(const char* path, std::vector<uint8_t>& contents) {
+    std::FILE* file = std::fopen(path, "rb");
+    if (!file) return ReadResult::MISSING;
+    struct stat info;
+    if (::fstat(::fileno(file), &info) == 0 && S_ISREG(info.st_mode) &&
+        static_cast<uint64_t>(info.st_size) > SNAPSHOT_FILE_LIMIT) {
+        std::fclose(file);
+        return ReadResult::TOO_LARGE;
+    }
+    contents.clear();
+    uint8_t block[65536];
+    size_t n;
+    while ((n = std::fread(block, 1, sizeof block, file)) > 0) {
+        if (contents.size() + n > SNAPSHOT_FILE_LIMIT) {
+            std::fclose(file);
+            return ReadResult::TOO_LARGE;
+        }
+        contents.insert(contents.end(), block, block + n);
+    }
+    const bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    return failed ? ReadResult::FAILED : ReadResult::OK;
+}
 
 }  // namespace
 
 uint8_t peek_byte(uint16_t address) {
-    if (address < ROM_SIZE) return 0xFF;  // the ROM is not in the image
-    return snapshot_image[OFFSET_OF_RAM + (address - RAM_START)];
+    const uint8_t* page = view_pages[address >> 14];
+    if (!page) return 0xFF;  // the ROM is not in the image
+    return page[address & 0x3FFF];
 }
 
 void poke_byte(uint16_t address, uint8_t value) {
-    if (address < ROM_SIZE) return;
+    uint8_t* page = view_pages[address >> 14];
+    if (!page) return;
     note_image_write(address, value);
-    snapshot_image[OFFSET_OF_RAM + (address - RAM_START)] = value;
+    page[address & 0x3FFF] = value;
 }
 
 uint16_t peek_word(uint16_t address) {
@@ -50,47 +103,70 @@ void poke_word(uint16_t address, uint16_t value) {
 }
 
 int load_snapshot() {
-    std::FILE* file = std::fopen(snapshot_path, "rb");
-    if (!file) return 0;
-    std::vector<uint8_t> contents(SNAPSHOT_SIZE);
-    const size_t got = std::fread(contents.data(), 1, SNAPSHOT_SIZE, file);
-    std::vector<uint8_t> surplus;
-    bool read_failed = got != SNAPSHOT_SIZE;
-    // Only a regular file has a tail worth keeping: a device or a pipe may
-    // never end (/dev/zero), and a save cannot replace it anyway.
-    struct stat info;
-    const bool regular = ::fstat(::fileno(file), &info) == 0 && S_ISREG(info.st_mode);
-    if (!read_failed && regular) {
-        uint8_t block[4096];
-        size_t n;
-        while ((n = std::fread(block, 1, sizeof block, file)) > 0)
-            surplus.insert(surplus.end(), block, block + n);
-        read_failed = std::ferror(file) != 0;
+    std::vector<uint8_t> contents;
+    switch (read_snapshot_file(snapshot_path, contents)) {
+    case ReadResult::OK:
+        break;
+    case ReadResult::TOO_LARGE:
+        load_error = "the file is larger than 16 MiB, more than any snapshot holds";
+        return 0;
+    case ReadResult::MISSING:
+    case ReadResult::FAILED:
+        load_error.clear();
+        return 0;
     }
-    std::fclose(file);
-    if (read_failed) return 0;
-    std::copy(contents.begin(), contents.end(), snapshot_image.begin());
-    snapshot_surplus = std::move(surplus);
+    DecodedSnapshot decoded;
+    std::string why;
+    if (!decode_snapshot_any(std::move(contents), snapshot_path, decoded, why)) {
+        load_error = why;
+        return 0;
+    }
+    for (const uint8_t bank : decoded.view_banks) memory_banks[bank] = (*decoded.banks)[bank];
+    show_view(decoded.view_banks);
+    loaded_snapshot = std::move(decoded);
+    load_error.clear();
     return 1;
 }
 
-int save_snapshot() { return save_snapshot_to(snapshot_path); }
+int save_snapshot() {
+    return save_snapshot_to(snapshot_path);
+}
 
 int save_snapshot_to(const char* path) {
-    return replace_file_contents(path, snapshot_image.data(), SNAPSHOT_SIZE, snapshot_surplus.data(),
-                                 snapshot_surplus.size());
+    const std::vector<uint8_t> file = encode_snapshot();
+    return replace_file_contents(path, file.data(), file.size(), nullptr, 0);
 }
 
 std::vector<uint8_t> encode_snapshot() {
-    std::vector<uint8_t> file(snapshot_image.begin(), snapshot_image.end());
-    file.insert(file.end(), snapshot_surplus.begin(), snapshot_surplus.end());
-    return file;
+    return encode_snapshot_file(current_snapshot(), memory_banks);
 }
 
-const char* snapshot_load_error() { return ""; }
+const char* snapshot_load_error() {
+    return load_error.c_str();
+}
 
-const char* snapshot_extension() { return ".sna"; }
+const char* snapshot_extension() {
+    switch (current_snapshot().format) {
+    case SnapshotFormat::Z80:
+        return ".z80";
+    case SnapshotFormat::SZX:
+        return ".szx";
+    case SnapshotFormat::SNA:
+        break;
+    }
+    return ".sna";
+}
 
 uint32_t snapshot_surplus_size() {
-    return static_cast<uint32_t>(snapshot_surplus.size());
+    const DecodedSnapshot& snapshot = current_snapshot();
+    if (snapshot.format != SnapshotFormat::SNA) return 0;
+    return static_cast<uint32_t>(snapshot.file.size() - SNAPSHOT_SIZE);
+}
+
+void clear_snapshot_image() {
+    loaded_snapshot = DecodedSnapshot{};
+    start_blank_image();
+    for (MemoryBank& bank : memory_banks) bank.fill(0);
+    show_view(loaded_snapshot.view_banks);
+    load_error.clear();
 }

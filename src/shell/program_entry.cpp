@@ -85,6 +85,7 @@ int mmedit_main(int argc, char** argv) {
     set_program_title(snapshot_path);
     if (!load_snapshot()) {
         std::fprintf(stderr, "Could not load %s\n", snapshot_path);
+        if (*snapshot_load_error()) std::fprintf(stderr, "%s\n", snapshot_load_error());
         return 1;
     }
     saved_video_mode = get_video_mode();

@@ -107,9 +107,9 @@ TEST_F(SnapshotImage, LongerFileKeepsItsSurplusAcrossAnEdit) {
     EXPECT_EQ(read_file(path), original);
 }
 
-// A device that never ends loads like any longer file: its first 49,179
-// bytes, and no tail is gathered from it.
-TEST(SnapshotImageDeathTest, AnEndlessDeviceLoadsWithoutATail) {
+// No snapshot comes near 16 MiB: a device that never ends is read only that
+// far, and refused with a reason; the image keeps what it held.
+TEST(SnapshotImageDeathTest, AnEndlessDeviceIsRefusedAfter16MiB) {
     EXPECT_EXIT(
         {
             reset_editor();
@@ -117,9 +117,25 @@ TEST(SnapshotImageDeathTest, AnEndlessDeviceLoadsWithoutATail) {
             snapshot_path = "/dev/zero";
             poke_byte(0x4000, 0x99);
             const int loaded = load_snapshot();
-            std::_Exit(loaded && snapshot_surplus_size() == 0 && peek_byte(0x4000) == 0 ? 0 : 1);
+            const bool reason = std::string(snapshot_load_error()).find("16 MiB") != std::string::npos;
+            std::_Exit(!loaded && reason && peek_byte(0x4000) == 0x99 ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
+}
+
+// A larger regular file is refused from its size alone: a sparse file of
+// 2 GiB would otherwise take 2 GiB of memory.
+TEST_F(SnapshotImage, AFileOver16MiBIsRefusedUnread) {
+    ASSERT_TRUE(write_file(path, pattern_file(SNAPSHOT_SIZE, 1)));
+    ASSERT_NE(load_snapshot(), 0);
+    ASSERT_EQ(::truncate(path.c_str(), (16 << 20) + 1), 0);
+    EXPECT_EQ(load_snapshot(), 0);
+    EXPECT_NE(std::string(snapshot_load_error()).find("16 MiB"), std::string::npos);
+    ASSERT_EQ(::truncate(path.c_str(), 16 << 20), 0);  // exactly the limit still loads
+    EXPECT_NE(load_snapshot(), 0);
+    EXPECT_STREQ(snapshot_load_error(), "");
+    ASSERT_EQ(::truncate(path.c_str(), 2LL << 30), 0);
+    EXPECT_EQ(load_snapshot(), 0);
 }
 
 TEST_F(SnapshotImage, SaveKeepsPermissionsAndSymbolicLinks) {

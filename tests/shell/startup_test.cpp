@@ -82,6 +82,22 @@ TEST_F(Startup, LoadNeedsTheWholeSnapshot) {
     EXPECT_EQ(default_missing.err, "Could not load mmorris.sna\n");
 }
 
+// A file of a known format that cannot be read says why on a second line.
+TEST_F(Startup, ARefusedSnapshotSaysWhy) {
+    ASSERT_TRUE(write_file(dir + "/broken.z80", std::vector<uint8_t>(20, 1)));
+    const EditorRun broken = run_editor(dir, {"broken.z80"}, "key ESC\n");
+    EXPECT_EQ(broken.status, 1);
+    EXPECT_EQ(broken.err, "Could not load broken.z80\nthe file is too short for a .z80 header\n");
+
+    ASSERT_TRUE(write_file(dir + "/huge.sna", {}));
+    std::filesystem::resize_file(dir + "/huge.sna", 100ull << 30);  // sparse: takes no room
+    const EditorRun huge = run_editor(dir, {"huge.sna"}, "key ESC\n");
+    EXPECT_EQ(huge.status, 1);
+    EXPECT_EQ(huge.err,
+              "Could not load huge.sna\nthe file is larger than 16 MiB, more than any snapshot "
+              "holds\n");
+}
+
 TEST_F(Startup, BreakKeyEndsWith255WithoutAQuestion) {
     snapshot("mmorris.sna");
     // A change is pending, yet Ctrl+C ends the run at once.

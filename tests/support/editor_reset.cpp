@@ -48,6 +48,7 @@ void reset_editor(const TestAdapter& adapter) {
     test_host.requests = 0;
     test_host.idle_polls = 0;
     power_on(&test_host);
+    clear_snapshot_image();
     for (uint32_t a = RAM_START; a <= 0xFFFF; ++a) poke_byte(static_cast<uint16_t>(a), 0);
     clear_edit_history();
     set_history_limit(HISTORY_LIMIT_BYTES);

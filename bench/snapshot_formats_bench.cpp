@@ -1,0 +1,107 @@
+// Loading and saving the demo game in each container, 48K and 128K. Saves
+// follow an edit in each 16K page, so every bank of the view is coded anew;
+// "encode" is the coding alone, "save" adds the atomic replace of the file.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "fixtures/converted_snapshots.h"
+#include "fixtures/snapshot_builder.h"
+#include "image/snapshot_image.h"
+#include "support/editor_reset.h"
+#include "support/editor_run.h"
+
+namespace {
+
+// The demo game as a 128K .sna: bank 0 paged at 0xC000, the other banks
+// filled with a pattern that codes to something.
+std::vector<uint8_t> demo_128k() {
+    std::vector<uint8_t> file = demo_snapshot().bytes();
+    file.insert(file.end(), {0x00, 0x80, 0x10, 0x00});
+    for (int bank = 0; bank < 5; ++bank)
+        for (uint32_t i = 0; i < 16384; ++i)
+            file.push_back(static_cast<uint8_t>((i % 64 < 40) ? 0 : i * (bank + 3)));
+    return file;
+}
+
+struct Sample {
+    const char* label;
+    const char* name;
+    std::vector<uint8_t> bytes;
+};
+
+const std::vector<Sample>& samples() {
+    static const std::vector<Sample> all = [] {
+        const auto k48 = demo_snapshot().bytes();
+        const auto k128 = demo_128k();
+        return std::vector<Sample>{
+            {"sna 48K", "game.sna", k48},
+            {"sna 128K", "game.sna", k128},
+            {"z80 v1 48K", "game.z80", z80_from_sna(k48, 1, true)},
+            {"z80 v2 48K", "game.z80", z80_from_sna(k48, 2, true)},
+            {"z80 v2 128K", "game.z80", z80_from_sna(k128, 2, true)},
+            {"szx 48K", "game.szx", szx_from_sna(k48, true)},
+            {"szx 128K", "game.szx", szx_from_sna(k128, true)},
+        };
+    }();
+    return all;
+}
+
+class Scratch {
+public:
+    explicit Scratch(const Sample& sample)
+        : dir_(make_temp_dir()), path_(dir_ + "/" + sample.name) {
+        write_file(path_, sample.bytes);
+        reset_editor();
+        snapshot_path = path_.c_str();
+    }
+    ~Scratch() {
+        snapshot_path = DEFAULT_SNAPSHOT_PATH;
+        std::filesystem::remove_all(dir_);
+    }
+
+private:
+    std::string dir_, path_;
+};
+
+void BM_load(benchmark::State& state) {
+    const Sample& sample = samples()[static_cast<size_t>(state.range(0))];
+    Scratch scratch(sample);
+    for (auto _ : state)
+        if (!load_snapshot()) state.SkipWithError("load failed");
+    state.SetLabel(sample.label);
+}
+
+void edit_every_page() {
+    for (const uint16_t a : {0x5000, 0x9000, 0xD000})
+        poke_byte(static_cast<uint16_t>(a), static_cast<uint8_t>(~peek_byte(a)));
+}
+
+void BM_encode(benchmark::State& state) {
+    const Sample& sample = samples()[static_cast<size_t>(state.range(0))];
+    Scratch scratch(sample);
+    if (!load_snapshot()) state.SkipWithError("load failed");
+    edit_every_page();
+    for (auto _ : state) benchmark::DoNotOptimize(encode_snapshot());
+    state.SetLabel(sample.label);
+}
+
+void BM_save(benchmark::State& state) {
+    const Sample& sample = samples()[static_cast<size_t>(state.range(0))];
+    Scratch scratch(sample);
+    if (!load_snapshot()) state.SkipWithError("load failed");
+    edit_every_page();
+    for (auto _ : state)
+        if (!save_snapshot()) state.SkipWithError("save failed");
+    state.SetLabel(sample.label);
+}
+
+BENCHMARK(BM_load)->DenseRange(0, 6)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_encode)->DenseRange(0, 6)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_save)->DenseRange(0, 6)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

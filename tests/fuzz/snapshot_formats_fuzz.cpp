@@ -1,0 +1,68 @@
+// The .z80 and .szx readers, and the .sna one they fall back to, on any
+// file. The first byte picks the file's name (.z80, .szx, .sna or none), and
+// with it the format a file without a signature is read as; the rest is the
+// file. A file that loads saves back byte for byte in every format; a file
+// that does not load leaves the image as it was.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "fuzz_scratch.h"
+#include "image/snapshot_image.h"
+#include "support/editor_reset.h"
+#include "support/editor_run.h"
+
+namespace {
+
+void check(bool condition, const char* what) {
+    if (condition) return;
+    std::fprintf(stderr, "snapshot_formats_fuzz: %s\n", what);
+    std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size == 0) return 0;
+    static const std::string names[] = {fuzz_scratch_path("game.z80"),
+                                        fuzz_scratch_path("game.szx"),
+                                        fuzz_scratch_path("game.sna"), fuzz_scratch_path("game")};
+    const std::string& input = names[data[0] & 3];
+    const std::vector<uint8_t> file(data + 1, data + size);
+    if (!write_file(input, file)) return 0;
+
+    reset_editor();
+    // A known image that a failed load must leave alone.
+    for (uint32_t a = RAM_START; a <= 0xFFFF; ++a)
+        poke_byte(static_cast<uint16_t>(a), static_cast<uint8_t>(a * 5 + (a >> 9)));
+    const std::vector<uint8_t> before = encode_snapshot();
+
+    snapshot_path = input.c_str();
+    const int loaded = load_snapshot();
+    const std::vector<uint8_t> after = encode_snapshot();
+    snapshot_path = DEFAULT_SNAPSHOT_PATH;
+    if (!loaded) {
+        check(after == before, "a failed load changed the image");
+        check(std::string(snapshot_extension()) == ".sna", "a failed load changed the format");
+        return 0;
+    }
+    check(after == file, "a loaded file does not save back byte for byte");
+    // An edit in each page saves in the same format and reads back.
+    for (const uint16_t a : {0x4000, 0x8001, 0xFFFF})
+        poke_byte(a, static_cast<uint8_t>(~peek_byte(a)));
+    const std::vector<uint8_t> edited = encode_snapshot();
+    const std::string extension = snapshot_extension();
+    check(write_file(input, edited), "cannot write the edited file");
+    const uint8_t low = peek_byte(0x4000), middle = peek_byte(0x8001), high = peek_byte(0xFFFF);
+    reset_editor();
+    snapshot_path = input.c_str();
+    check(load_snapshot() != 0, "the edited file does not load");
+    snapshot_path = DEFAULT_SNAPSHOT_PATH;
+    check(extension == snapshot_extension(), "the edited file loads as another format");
+    check(peek_byte(0x4000) == low && peek_byte(0x8001) == middle && peek_byte(0xFFFF) == high,
+          "the edit does not read back");
+    check(encode_snapshot() == edited, "the edited file does not save back byte for byte");
+    return 0;
+}
