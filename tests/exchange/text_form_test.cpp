@@ -70,7 +70,7 @@ class TextRoundTrip : public TextForm, public ::testing::WithParamInterface<Roun
 TEST_P(TextRoundTrip, ExportThenImportChangesNoByteAndExportsAgainTheSame) {
     const RoundTripCase& c = GetParam();
     if (!c.fixture.empty()) {
-        load(std::string(MMEDIT_FIXTURE_DIR) + "/real-sna/" + c.fixture);
+        load(std::string(MMEDIT_FIXTURE_DIR) + "/" + c.fixture);
     } else if (c.built == 2) {
         load(varied_48k_snapshot());
     } else if (c.built == 3) {
@@ -101,13 +101,16 @@ INSTANTIATE_TEST_SUITE_P(
     Snapshots, TextRoundTrip,
     ::testing::Values(RoundTripCase{"demo16k", "", 0}, RoundTripCase{"demoUpgraded48k", "", 1},
                       RoundTripCase{"varied48k", "", 2}, RoundTripCase{"keptValues16k", "", 3},
-                      RoundTripCase{"fire104b", "remogatto_fire104b.sna"},
-                      RoundTripCase{"systemRom", "remogatto_system_rom_loaded.sna"},
-                      RoundTripCase{"hello", "remogatto_hello.sna"},
-                      RoundTripCase{"keyPress", "remogatto_key_press_1_ok.sna"},
-                      RoundTripCase{"maziac2018", "maziac_sample_2018.sna"},
-                      RoundTripCase{"maziac2024", "maziac_sample_2024.sna"},
-                      RoundTripCase{"maziac128k", "maziac_sample_2020_128k.sna"}),
+                      RoundTripCase{"fire104b", "real-sna/remogatto_fire104b.sna"},
+                      RoundTripCase{"systemRom", "real-sna/remogatto_system_rom_loaded.sna"},
+                      RoundTripCase{"hello", "real-sna/remogatto_hello.sna"},
+                      RoundTripCase{"keyPress", "real-sna/remogatto_key_press_1_ok.sna"},
+                      RoundTripCase{"maziac2018", "real-sna/maziac_sample_2018.sna"},
+                      RoundTripCase{"maziac2024", "real-sna/maziac_sample_2024.sna"},
+                      RoundTripCase{"maziac128k", "real-sna/maziac_sample_2020_128k.sna"},
+                      RoundTripCase{"z80Fire", "real-z80/gospeccy_fire.z80"},
+                      RoundTripCase{"z80Hello", "real-z80/gospeccy_hello.z80"},
+                      RoundTripCase{"z80Syntax", "real-z80/gospeccy_syntax09nf.z80"}),
     [](const auto& instance) { return instance.param.name; });
 
 TEST_F(TextForm, AHandEditChangesExactlyItsBytes) {
