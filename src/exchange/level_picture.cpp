@@ -70,26 +70,12 @@ uint32_t sample(uint32_t out, uint32_t out_extent, uint32_t source_extent) {
 
 bool start_picture_pc(uint8_t display_mode) {
     power_on(&silent_adapter);
-    int entered = 0;
-    switch (display_mode) {
-    case MODE_VGA:
-        entered = enter_vga_mode();
-        break;
-    case MODE_CGA:
-        entered = enter_cga_mode();
-        break;
-    case MODE_MDA:
-        entered = enter_mda_mode();
-        break;
-    default:
-        break;
-    }
+    const int entered = enter_display_mode(display_mode);
     // The pictures never save the screen; the buffer entering a mode made
     // is given back at once so that starting again does not pile them up.
     std::free(screen_save_buffer);
     screen_save_buffer = nullptr;
     screen_save_buffer_size = 0;
-    DisplayMode = entered ? display_mode : static_cast<uint8_t>(MODE_AUTO);
     return entered != 0;
 }
 
