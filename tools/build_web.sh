@@ -17,10 +17,11 @@ fi
 # emcc's optimizer needs acorn from there.
 export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"
 
-# C libraries that parts of the editor use (zlib, libpng) and that this
-# Emscripten cannot fetch: their sources come from npm packages that carry
-# them, pinned by the registry's checksum, fetched once into the build
-# folder, and only when a source of the editor includes their header.
+# zlib, which the .szx snapshots need and this Emscripten cannot fetch: its
+# sources come from an npm package that carries them, pinned by the
+# registry's checksum, fetched once into the build folder, and only when a
+# source of the editor includes its header. (The export and import jobs, the
+# only users of libpng, are not part of the page.)
 third_party="$build/third_party"
 fetch_sources() {  # NAME PACKAGE@VERSION INTEGRITY FOLDER-IN-PACKAGE
   local name="$1" package="$2" integrity="$3" inner="$4"
@@ -45,20 +46,14 @@ fetch_sources() {  # NAME PACKAGE@VERSION INTEGRITY FOLDER-IN-PACKAGE
   rm -rf "$work"
   touch "$third_party/$name/.complete"
 }
-editor_includes() {  # HEADER: whether a source of the PC or the editor includes it
-  grep -rqs --include='*.cpp' --include='*.h' --exclude-dir=hosts "#include <$1>" "$here/src"
+editor_includes() {  # HEADER: whether a source of the page's PC or editor includes it
+  grep -rqs --include='*.cpp' --include='*.h' --exclude-dir=hosts --exclude-dir=exchange "#include <$1>" "$here/src"
 }
 libraries=()
-if editor_includes png.h || editor_includes zlib.h; then
+if editor_includes zlib.h; then
   fetch_sources zlib zlib-sync@0.1.10 \
     sha512-t7/pYg5tLBznL1RuhmbAt8rNp5tbhr+TSrJFnMkRtrGIaPJZ6Dc0uR4u3OoQI2d6cGlVI62E3Gy6gwkxyIqr/w== deps/zlib
   libraries+=(-DMMEDIT_WEB_ZLIB="$third_party/zlib")
-fi
-if editor_includes png.h; then
-  fetch_sources libpng png-img@5.0.1 \
-    sha512-AsN9HL7oDdW5D6g+euoMmcGe6LImj09aaHUuABe+jcFkSQpo+JZ/L24LgV0RJrzfpUs29nLDk2+qpQctrC6Z3g== \
-    third_party/libpng
-  libraries+=(-DMMEDIT_WEB_LIBPNG="$third_party/libpng")
 fi
 
 emcmake cmake -S "$here/src/hosts/web" -B "$build" -DCMAKE_BUILD_TYPE=Release "${libraries[@]}" >/dev/null

@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(cmake g++ make pkg-config libsdl2-dev libpng-dev zlib1g-dev libgtest-dev libbenchmark-dev
   scdoc)
 if [ "${1:-}" = "--test" ]; then
-  packages+=(clang z80dasm xvfb xdotool imagemagick x11-utils tmux openbox fuse-emulator-utils)
+  packages+=(clang z80dasm xvfb xdotool imagemagick x11-utils tmux openbox fuse-emulator-utils jq)
   # The package and install checks, and the emulator that F5 starts.
   packages+=(lintian desktop-file-utils appstream bash-completion man-db dpkg-dev file binutils
     fuse-emulator-sdl opense-basic)

@@ -124,6 +124,25 @@ int enter_mda_mode() {
     return 1;
 }
 
+int enter_display_mode(uint8_t display_mode) {
+    int entered = 0;
+    switch (display_mode) {
+    case MODE_VGA:
+        entered = enter_vga_mode();
+        break;
+    case MODE_CGA:
+        entered = enter_cga_mode();
+        break;
+    case MODE_MDA:
+        entered = enter_mda_mode();
+        break;
+    default:
+        break;
+    }
+    DisplayMode = entered ? display_mode : static_cast<uint8_t>(MODE_AUTO);
+    return entered;
+}
+
 uint32_t screen_save_size() {
     return save_area().words * 2;
 }

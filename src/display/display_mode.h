@@ -35,6 +35,9 @@ void set_cga_palette(uint8_t palette_id, uint8_t value);
 int enter_vga_mode();
 int enter_cga_mode();
 int enter_mda_mode();
+// Enters MODE_VGA, MODE_CGA or MODE_MDA and makes it DisplayMode; on failure
+// (or for any other value) DisplayMode becomes MODE_AUTO. Non-zero on success.
+int enter_display_mode(uint8_t display_mode);
 
 void save_screen();
 void restore_screen();

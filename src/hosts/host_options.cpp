@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "exchange/exchange_command.h"
 #include "hosts/host_table.h"
 
 namespace {
@@ -162,6 +163,7 @@ const char* host_usage() {
     }
     usage += "\nHost options:\n";
     for (const HostOption& option : OPTIONS) usage += option.usage;
+    usage += exchange_usage();
     usage +=
         "\nEditor options:\n"
         "  -v, -c, -m           VGA, CGA or monochrome display\n"

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include "exchange/exchange_command.h"
 #include "hosts/host_options.h"
 #include "hosts/host_table.h"
 #include "pc/machine.h"
@@ -89,6 +90,7 @@ int main(int argc, char** argv) {
     // Past a file-size limit (ulimit -f) a write then fails with EFBIG, which
     // a save reports and survives, instead of the signal ending the editor.
     std::signal(SIGXFSZ, SIG_IGN);
+    if (const int status = run_exchange_command(argc, argv); status >= 0) return status;
     HostOptions options;
     std::string error;
     if (!parse_host_options(argc, argv, options, error)) {

@@ -77,22 +77,7 @@ void reset_editor(const TestAdapter& adapter) {
 int enter_mode_for_test(uint8_t display_mode) {
     probe_mouse();
     probe_idle_service();
-    int entered = 0;
-    switch (display_mode) {
-    case MODE_VGA:
-        entered = enter_vga_mode();
-        break;
-    case MODE_CGA:
-        entered = enter_cga_mode();
-        break;
-    case MODE_MDA:
-        entered = enter_mda_mode();
-        break;
-    default:
-        break;
-    }
-    DisplayMode = entered ? display_mode : static_cast<uint8_t>(MODE_AUTO);
-    return entered;
+    return enter_display_mode(display_mode);
 }
 
 void queue_bytes(std::initializer_list<uint8_t> bytes) {

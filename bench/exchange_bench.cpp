@@ -1,0 +1,104 @@
+// Speed of the exchange jobs on a 48K game with every level filled: the
+// pictures of all 42 levels (drawn, indexed and PNG-encoded in memory, and
+// also written to files the way --export-png writes them, atomically), and
+// the text form's export and import.
+//
+// Run from a Release build: build-rel/exchange_bench
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "display/display_mode.h"
+#include "exchange/game_text.h"
+#include "exchange/level_picture.h"
+#include "exchange/png_file.h"
+#include "fixtures/snapshot_builder.h"
+#include "image/file_replace.h"
+
+namespace {
+
+void load_full_game() {
+    SnapshotBuilder game(FixtureEngine::K48);
+    for (int level = 0; level < 42; ++level) {
+        for (int row = 0; row < 24; ++row)
+            for (int column = 0; column < 32; ++column)
+                game.cell(level, row, column,
+                          static_cast<uint8_t>((row * 7 + column * 3 + level * 11) % 19));
+        game.sprite_position(3, level, level % 24, (level * 5) % 32);
+        game.sprite_position(1, level, (level + 3) % 24, 30);
+        game.sprite_position(2, level, 12, (level * 3) % 32);
+    }
+    for (int type = 0; type < 256; ++type)
+        game.tile(type, {static_cast<uint8_t>(type), 0x3C, 0x42, 0x81, 0x81, 0x42, 0x3C, 0x18});
+    game.poke_into_image();
+}
+
+uint8_t mode_of(int64_t arg) {
+    return arg == 0 ? MODE_VGA : arg == 1 ? MODE_CGA : MODE_MDA;
+}
+
+void BM_AllLevelPicturesInMemory(benchmark::State& state) {
+    load_full_game();
+    if (!start_picture_pc(mode_of(state.range(0)))) state.SkipWithError("no display mode");
+    size_t bytes = 0;
+    for (auto _ : state) {
+        for (int level = 0; level < 42; ++level) {
+            std::vector<uint8_t> png;
+            std::string error;
+            encode_png(level_picture(level, 1, PictureAspect::SQUARE), png, error);
+            bytes += png.size();
+            benchmark::DoNotOptimize(png.data());
+        }
+    }
+    state.counters["png_bytes_per_run"] =
+        static_cast<double>(bytes) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_AllLevelPicturesInMemory)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+void BM_AllLevelPicturesToFiles(benchmark::State& state) {
+    load_full_game();
+    if (!start_picture_pc(MODE_VGA)) state.SkipWithError("no display mode");
+    char folder[] = "/tmp/mmedit-bench-XXXXXX";
+    if (!::mkdtemp(folder)) state.SkipWithError("no temporary folder");
+    for (auto _ : state) {
+        for (int level = 0; level < 42; ++level) {
+            std::vector<uint8_t> png;
+            std::string error;
+            encode_png(level_picture(level, 1, PictureAspect::SQUARE), png, error);
+            const std::string path =
+                std::string(folder) + "/level-" + std::to_string(level) + ".png";
+            replace_file_contents(path.c_str(), png.data(), png.size(), nullptr, 0);
+        }
+    }
+    std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_AllLevelPicturesToFiles)->Unit(benchmark::kMillisecond);
+
+void BM_TextExport(benchmark::State& state) {
+    load_full_game();
+    size_t size = 0;
+    for (auto _ : state) {
+        const std::string text = export_game_text("game.sna");
+        size = text.size();
+        benchmark::DoNotOptimize(text.data());
+    }
+    state.counters["text_bytes"] = static_cast<double>(size);
+}
+BENCHMARK(BM_TextExport)->Unit(benchmark::kMillisecond);
+
+void BM_TextImport(benchmark::State& state) {
+    load_full_game();
+    const std::string text = export_game_text("game.sna");
+    for (auto _ : state) {
+        std::string error;
+        if (!import_game_text(text, "game.txt", error)) state.SkipWithError(error.c_str());
+    }
+}
+BENCHMARK(BM_TextImport)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,560 @@
+#include "exchange/exchange_command.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "display/display_mode.h"
+#include "exchange/game_summary.h"
+#include "exchange/game_text.h"
+#include "exchange/level_picture.h"
+#include "exchange/png_file.h"
+#include "exchange/tile_sheet.h"
+#include "exchange/title_picture.h"
+#include "image/file_replace.h"
+#include "image/snapshot_image.h"
+
+namespace {
+
+constexpr int DONE = 0;
+constexpr int FAILED = 1;
+constexpr int BAD_OPTION = 2;
+// No text or picture the jobs read comes near this; a larger one is refused
+// before it is held in memory.
+constexpr size_t INPUT_LIMIT = 16u << 20;
+const char STANDARD_INPUT_NAME[] = "<stdin>";
+
+enum class Job {
+    NONE,
+    EXPORT_PNG,
+    EXPORT_TEXT,
+    IMPORT_TEXT,
+    EXPORT_TILES,
+    IMPORT_TILES,
+    EXPORT_TITLE,
+    IMPORT_TITLE,
+    INFO
+};
+
+struct JobName {
+    const char* option;
+    Job job;
+    bool takes_file;
+};
+
+constexpr JobName JOBS[] = {
+    {"--export-png", Job::EXPORT_PNG, true},     {"--export-text", Job::EXPORT_TEXT, true},
+    {"--import-text", Job::IMPORT_TEXT, true},   {"--export-tiles", Job::EXPORT_TILES, true},
+    {"--import-tiles", Job::IMPORT_TILES, true}, {"--export-title", Job::EXPORT_TITLE, true},
+    {"--import-title", Job::IMPORT_TITLE, true}, {"--info", Job::INFO, false},
+};
+
+// The options that only shape one kind of job, and the jobs they shape.
+struct Modifier {
+    const char* option;
+    bool (*applies)(Job);
+};
+
+bool is_png_export(Job job) {
+    return job == Job::EXPORT_PNG;
+}
+bool is_import(Job job) {
+    return job == Job::IMPORT_TEXT || job == Job::IMPORT_TILES || job == Job::IMPORT_TITLE;
+}
+bool is_info(Job job) {
+    return job == Job::INFO;
+}
+
+constexpr Modifier MODIFIERS[] = {
+    {"--level", is_png_export},  {"--mode", is_png_export}, {"--png-scale", is_png_export},
+    {"--aspect", is_png_export}, {"--output", is_import},   {"--json", is_info},
+};
+
+struct Request {
+    Job job = Job::NONE;
+    std::string job_option;
+    std::string file;  // the job's own file
+    std::string snapshot = DEFAULT_SNAPSHOT_PATH;
+    std::optional<std::string> level, mode, scale, aspect, output;
+    bool json = false;
+};
+
+void say(const std::string& message) {
+    std::fprintf(stderr, "mmedit: %s\n", message.c_str());
+}
+
+std::string reason_for(int error_number) {
+    return error_number ? std::strerror(error_number) : "failed";
+}
+
+// Splits "--name=value".
+void split_option(const std::string& argument, std::string& name,
+                  std::optional<std::string>& value) {
+    const size_t equals = argument.find('=');
+    name = argument.substr(0, equals);
+    value.reset();
+    if (equals != std::string::npos) value = argument.substr(equals + 1);
+}
+
+// The first job option given, "" when there is none.
+std::string first_job_option(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        std::string name;
+        std::optional<std::string> value;
+        split_option(argv[i], name, value);
+        for (const JobName& job : JOBS)
+            if (name == job.option) return name;
+    }
+    return "";
+}
+
+bool asks_for_a_job(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        std::string name;
+        std::optional<std::string> value;
+        split_option(argv[i], name, value);
+        if (name == "--help" || name == "--version") return false;  // the general usage
+    }
+    return !first_job_option(argc, argv).empty();
+}
+
+bool parse_request(int argc, char** argv, Request& request, std::string& error) {
+    bool snapshot_named = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (argument.size() < 2 || argument[0] != '-') {
+            if (snapshot_named) {
+                error = "more than one snapshot named (" + request.snapshot + ", " + argument + ")";
+                return false;
+            }
+            request.snapshot = argument;
+            snapshot_named = true;
+            continue;
+        }
+        if (argument.substr(0, 2) != "--") {
+            error =
+                argument + " chooses the editor's display; a picture's mode is --mode=vga|cga|mda";
+            return false;
+        }
+        std::string name;
+        std::optional<std::string> value;
+        split_option(argument, name, value);
+        bool known = false;
+        for (const JobName& job : JOBS) {
+            if (name != job.option) continue;
+            known = true;
+            if (request.job != Job::NONE) {
+                error = request.job_option + " and " + name + " are two jobs; give one at a time";
+                return false;
+            }
+            if (job.takes_file && (!value || value->empty())) {
+                error = name + " needs a file name (" + name + "=FILE)";
+                return false;
+            }
+            if (!job.takes_file && value) {
+                error = name + " takes no value";
+                return false;
+            }
+            request.job = job.job;
+            request.job_option = name;
+            if (value) request.file = *value;
+        }
+        if (known) continue;
+        std::optional<std::string>* slot = name == "--level"       ? &request.level
+                                           : name == "--mode"      ? &request.mode
+                                           : name == "--png-scale" ? &request.scale
+                                           : name == "--aspect"    ? &request.aspect
+                                           : name == "--output"    ? &request.output
+                                                                   : nullptr;
+        if (slot) {
+            if (!value || value->empty()) {
+                error = name + " needs a value (" + name + "=...)";
+                return false;
+            }
+            *slot = value;
+        } else if (name == "--json") {
+            if (value) {
+                error = "--json takes no value";
+                return false;
+            }
+            request.json = true;
+        } else {
+            error = name + " does not go with " + first_job_option(argc, argv) + " (try --help)";
+            return false;
+        }
+    }
+    // Options that shape another kind of job than the one asked for.
+    for (int i = 1; i < argc; ++i) {
+        std::string name;
+        std::optional<std::string> value;
+        split_option(argv[i], name, value);
+        for (const Modifier& modifier : MODIFIERS)
+            if (name == modifier.option && !modifier.applies(request.job)) {
+                error = name + " does not go with " + request.job_option;
+                return false;
+            }
+    }
+    if (request.file == "-" && request.job != Job::EXPORT_TEXT && request.job != Job::IMPORT_TEXT) {
+        error = request.job_option + "=- : standard input and output are for the text form only";
+        return false;
+    }
+    return true;
+}
+
+struct PictureRequest {
+    uint8_t mode = MODE_VGA;
+    int scale = 1;
+    PictureAspect aspect = PictureAspect::SQUARE;
+    bool all_levels = true;
+    int level = 0;
+};
+
+bool parse_picture_options(const Request& request, PictureRequest& picture, std::string& error) {
+    if (request.mode) {
+        if (*request.mode == "vga")
+            picture.mode = MODE_VGA;
+        else if (*request.mode == "cga")
+            picture.mode = MODE_CGA;
+        else if (*request.mode == "mda")
+            picture.mode = MODE_MDA;
+        else {
+            error = "--mode=" + *request.mode + ": the mode is vga, cga or mda";
+            return false;
+        }
+    }
+    if (request.scale) {
+        const std::string& s = *request.scale;
+        if (s.size() != 1 || s[0] < '1' || s[0] > '0' + PNG_SCALE_MAX) {
+            error = "--png-scale=" + s + ": the scale is a whole number from 1 to " +
+                    std::to_string(PNG_SCALE_MAX);
+            return false;
+        }
+        picture.scale = s[0] - '0';
+    }
+    if (request.aspect) {
+        if (*request.aspect == "square")
+            picture.aspect = PictureAspect::SQUARE;
+        else if (*request.aspect == "pc")
+            picture.aspect = PictureAspect::PC;
+        else {
+            error = "--aspect=" + *request.aspect + ": the aspect is square or pc";
+            return false;
+        }
+    }
+    if (request.level && *request.level != "all") {
+        const std::string& s = *request.level;
+        if (s.empty() || s.size() > 3 || s.find_first_not_of("0123456789") != std::string::npos) {
+            error = "--level=" + s + ": a level is a number from 0, or all";
+            return false;
+        }
+        picture.all_levels = false;
+        picture.level = std::stoi(s);
+    }
+    if (!valid_level_pattern(request.file, picture.all_levels)) {
+        error = "--export-png=" + request.file +
+                (picture.all_levels
+                     ? ": a pattern for all levels needs %d (or %02d) for the level number"
+                     : ": in a pattern only %d, %0Nd and %% may follow a %");
+        return false;
+    }
+    return true;
+}
+
+// The bytes of a file, or of standard input for "-", up to INPUT_LIMIT.
+bool read_input(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {
+    const bool from_stdin = path == "-";
+    std::FILE* file = from_stdin ? stdin : std::fopen(path.c_str(), "rb");
+    const std::string shown = from_stdin ? STANDARD_INPUT_NAME : path;
+    if (!file) {
+        error = "cannot read " + shown + ": " + reason_for(errno);
+        return false;
+    }
+    bytes.clear();
+    uint8_t block[65536];
+    size_t got;
+    bool too_large = false;
+    while ((got = std::fread(block, 1, sizeof block, file)) > 0) {
+        if (bytes.size() + got > INPUT_LIMIT) {
+            too_large = true;
+            break;
+        }
+        bytes.insert(bytes.end(), block, block + got);
+    }
+    const bool failed = std::ferror(file) != 0;
+    const int saved = errno;
+    if (!from_stdin) std::fclose(file);
+    if (too_large) {
+        error = shown + " is larger than " + std::to_string(INPUT_LIMIT >> 20) + " MiB";
+        return false;
+    }
+    if (failed) {
+        error = "cannot read " + shown + ": " + reason_for(saved);
+        return false;
+    }
+    return true;
+}
+
+// Whether two names lead to one existing file.
+bool same_file(const std::string& a, const std::string& b) {
+    struct stat first {
+    }, second{};
+    return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 &&
+           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+// Writes an export atomically. An export never replaces the snapshot it was
+// made from: a slip in a name must not cost the game.
+bool write_output(const std::string& path, const void* data, size_t size, std::string& error) {
+    if (same_file(path, snapshot_path)) {
+        error = "will not write " + path + ": it is the snapshot itself";
+        return false;
+    }
+    errno = 0;
+    if (replace_file_contents(path.c_str(), static_cast<const uint8_t*>(data), size, nullptr, 0))
+        return true;
+    error = "could not write " + path + ": " + reason_for(errno);
+    return false;
+}
+
+bool write_picture(const std::string& path, const IndexedPicture& picture, std::string& error) {
+    std::vector<uint8_t> png;
+    if (!encode_png(picture, png, error)) {
+        error = "could not make " + path + ": " + error;
+        return false;
+    }
+    return write_output(path, png.data(), png.size(), error);
+}
+
+int export_pictures(const Request& request) {
+    PictureRequest picture;
+    std::string error;
+    if (!parse_picture_options(request, picture, error)) {
+        say(error);
+        return BAD_OPTION;
+    }
+    if (!picture.all_levels && picture.level >= max_level_count()) {
+        say("--level=" + std::to_string(picture.level) + ": the " +
+            (is_16k_engine() ? "16K" : "48K") + " engine has levels 0-" +
+            std::to_string(max_level_count() - 1));
+        return BAD_OPTION;
+    }
+    if (!start_picture_pc(picture.mode)) {
+        say("could not enter the display mode");
+        return FAILED;
+    }
+    const int first = picture.all_levels ? 0 : picture.level;
+    const int last = picture.all_levels ? max_level_count() - 1 : picture.level;
+    for (int level = first; level <= last; ++level) {
+        const std::string path = level_file_name(request.file, level);
+        if (!write_picture(path, level_picture(level, picture.scale, picture.aspect), error)) {
+            say(error);
+            return FAILED;
+        }
+    }
+    return DONE;
+}
+
+// After an import: the snapshot saved in its own format, or the image
+// written to --output; a snapshot that nothing changed is left alone.
+int save_import(const Request& request, int changed_bytes) {
+    errno = 0;
+    if (request.output) {
+        if (save_snapshot_to(request.output->c_str())) return DONE;
+        say("could not write " + *request.output + ": " + reason_for(errno));
+        return FAILED;
+    }
+    if (changed_bytes == 0) return DONE;
+    if (save_snapshot()) return DONE;
+    say("could not save " + request.snapshot + ": " + reason_for(errno));
+    return FAILED;
+}
+
+int import_text(const Request& request) {
+    std::vector<uint8_t> bytes;
+    std::string error;
+    if (!read_input(request.file, bytes, error)) {
+        say(error);
+        return FAILED;
+    }
+    const std::string name = request.file == "-" ? STANDARD_INPUT_NAME : request.file;
+    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    int changed = 0;
+    if (!import_game_text(text, name, error, &changed)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return FAILED;
+    }
+    return save_import(request, changed);
+}
+
+int import_picture(const Request& request) {
+    std::vector<uint8_t> bytes;
+    std::string error;
+    if (!read_input(request.file, bytes, error)) {
+        say(error);
+        return FAILED;
+    }
+    const bool tiles = request.job == Job::IMPORT_TILES;
+    const uint32_t width = tiles ? tile_sheet_width() : TITLE_WIDTH;
+    const uint32_t height = tiles ? tile_sheet_height() : TITLE_HEIGHT;
+    GreyPicture picture;
+    const PngReadResult read = decode_png_grey(bytes, width, height, picture, error);
+    if (read == PngReadResult::FAILED) {
+        std::fprintf(stderr, "%s: %s\n", request.file.c_str(), error.c_str());
+        return FAILED;
+    }
+    // A picture of another size reaches the importers, which say what size
+    // they need.
+    int changed = 0;
+    if (!(tiles ? import_tile_sheet(picture, error, &changed)
+                : import_title_picture(picture, error, &changed))) {
+        std::fprintf(stderr, "%s: %s\n", request.file.c_str(), error.c_str());
+        return FAILED;
+    }
+    return save_import(request, changed);
+}
+
+int export_text(const Request& request) {
+    const std::string text = export_game_text(request.snapshot);
+    std::string error;
+    if (request.file == "-") {
+        if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() ||
+            std::fflush(stdout) != 0) {
+            say("could not write the text to standard output: " + reason_for(errno));
+            return FAILED;
+        }
+        return DONE;
+    }
+    if (!write_output(request.file, text.data(), text.size(), error)) {
+        say(error);
+        return FAILED;
+    }
+    return DONE;
+}
+
+int run_job(const Request& request) {
+    std::string error;
+    switch (request.job) {
+    case Job::EXPORT_PNG:
+        return export_pictures(request);
+    case Job::EXPORT_TEXT:
+        return export_text(request);
+    case Job::IMPORT_TEXT:
+        return import_text(request);
+    case Job::EXPORT_TILES:
+        if (!write_picture(request.file, tile_sheet_picture(), error)) break;
+        return DONE;
+    case Job::EXPORT_TITLE:
+        if (!write_picture(request.file, title_picture(), error)) break;
+        return DONE;
+    case Job::IMPORT_TILES:
+    case Job::IMPORT_TITLE:
+        return import_picture(request);
+    case Job::INFO: {
+        const std::string summary = request.json ? game_summary_json(request.snapshot)
+                                                 : game_summary_text(request.snapshot);
+        std::fputs(summary.c_str(), stdout);
+        return std::fflush(stdout) == 0 ? DONE : FAILED;
+    }
+    case Job::NONE:
+        break;
+    }
+    say(error);
+    return FAILED;
+}
+
+}  // namespace
+
+const char* exchange_usage() {
+    return "\nJobs without a host (one at a time; the snapshot is FILE.SNA):\n"
+           "  --export-png=PATTERN  each level's map as a PNG; %d or %02d in PATTERN is\n"
+           "                       the level, with --level=N|all (default all),\n"
+           "                       --mode=vga|cga|mda, --png-scale=1-8, --aspect=square|pc\n"
+           "  --export-text=FILE   the game's data as text (- for standard output)\n"
+           "  --import-text=FILE   the text back in (- for standard input), checked\n"
+           "                       first; saves the snapshot, or --output=FILE\n"
+           "  --export-tiles=FILE  the tiles as one PNG sheet, 16 a row\n"
+           "  --import-tiles=FILE  a sheet back in (--output=FILE as above)\n"
+           "  --export-title=FILE  the title picture as a 64 x 20 PNG\n"
+           "  --import-title=FILE  the title back in (--output=FILE as above)\n"
+           "  --info               the levels, sprites and cells; --json for JSON\n";
+}
+
+bool valid_level_pattern(const std::string& pattern, bool needs_number) {
+    bool has_number = false;
+    for (size_t i = 0; i < pattern.size(); ++i) {
+        if (pattern[i] != '%') continue;
+        if (i + 1 < pattern.size() && pattern[i + 1] == '%') {
+            ++i;
+            continue;
+        }
+        size_t at = i + 1;
+        if (at + 1 < pattern.size() && pattern[at] == '0' && pattern[at + 1] >= '1' &&
+            pattern[at + 1] <= '9')
+            at += 2;
+        if (at >= pattern.size() || pattern[at] != 'd') return false;
+        has_number = true;
+        i = at;
+    }
+    return has_number || !needs_number;
+}
+
+std::string level_file_name(const std::string& pattern, int level) {
+    std::string name;
+    for (size_t i = 0; i < pattern.size(); ++i) {
+        if (pattern[i] != '%') {
+            name += pattern[i];
+            continue;
+        }
+        if (i + 1 < pattern.size() && pattern[i + 1] == '%') {
+            name += '%';
+            ++i;
+            continue;
+        }
+        int width = 0;
+        size_t at = i + 1;
+        if (at + 1 < pattern.size() && pattern[at] == '0') {
+            width = pattern[at + 1] - '0';
+            at += 2;
+        }
+        std::string digits = std::to_string(level);
+        if (static_cast<int>(digits.size()) < width)
+            digits.insert(0, static_cast<size_t>(width) - digits.size(), '0');
+        name += digits;
+        i = at;
+    }
+    return name;
+}
+
+int run_exchange_command(int argc, char** argv) {
+    if (!asks_for_a_job(argc, argv)) return -1;
+    Request request;
+    std::string error;
+    if (!parse_request(argc, argv, request, error)) {
+        say(error);
+        return BAD_OPTION;
+    }
+    if (request.job == Job::EXPORT_PNG) {
+        // The pattern and the picture options are checked before the load.
+        PictureRequest picture;
+        if (!parse_picture_options(request, picture, error)) {
+            say(error);
+            return BAD_OPTION;
+        }
+    }
+    snapshot_path = request.snapshot.c_str();
+    if (!load_snapshot()) {
+        std::fprintf(stderr, "Could not load %s\n", snapshot_path);
+        const char* reason = snapshot_load_error();
+        if (reason && *reason) std::fprintf(stderr, "%s\n", reason);
+        snapshot_path = DEFAULT_SNAPSHOT_PATH;
+        return FAILED;
+    }
+    const int status = run_job(request);
+    snapshot_path = DEFAULT_SNAPSHOT_PATH;
+    return status;
+}

@@ -1,0 +1,8 @@
+// What --info prints: the file's format, the engine, the level counts and,
+// for each level, the sprite positions, the displacement and how many cells
+// of each cell type the map holds; as lines for people or as JSON.
+#pragma once
+#include <string>
+
+std::string game_summary_text(const std::string& file_name);
+std::string game_summary_json(const std::string& file_name);

@@ -1,0 +1,29 @@
+// The bytes an import means to change, gathered and checked before any of
+// them reaches the image. A byte that already holds the value asked for is
+// no change; two parts of one import that ask the same byte for two new
+// values (a tile bitmap that a corrupt tile pointer lays over a map, say)
+// are a conflict, and a change to the ROM, which the image does not hold,
+// is refused. Nothing is written until apply().
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class StagedWrites {
+public:
+    StagedWrites();
+
+    // Asks for `value` at `address` on behalf of text line `line` (0 when
+    // there is no line, as in a picture). False with `error` set when the
+    // request cannot be met.
+    bool request(uint16_t address, uint8_t value, int line, std::string& error);
+
+    // Writes every change through poke_byte; returns how many bytes changed.
+    int apply() const;
+    int change_count() const { return static_cast<int>(order_.size()); }
+
+private:
+    std::vector<int16_t> value_;  // per address: -1, or the new value
+    std::vector<int> line_;       // per address: the line that asked for it
+    std::vector<uint16_t> order_;
+};

@@ -1,0 +1,97 @@
+// Writing the text form. Everything is read afresh from the image through
+// the memory map; the layout keeps a map column straight down the page so
+// that a diff of two exports shows an edited cell in place.
+#include <cstdio>
+#include <string>
+
+#include "exchange/game_text.h"
+#include "exchange/level_facts.h"
+#include "exchange/title_picture.h"
+#include "image/snapshot_image.h"
+
+namespace {
+
+void append(std::string& text, const char* format, auto... values) {
+    char line[160];
+    const int length = std::snprintf(line, sizeof line, format, values...);
+    if (length > 0)
+        text.append(line, static_cast<size_t>(length) < sizeof line ? static_cast<size_t>(length)
+                                                                    : sizeof line - 1);
+}
+
+void write_sprite(std::string& text, const TextSprite& sprite, int level) {
+    const uint16_t word = get_level_word(sprite.slot, level);
+    int16_t row = 0, column = 0;
+    if (word_on_map(word, &row, &column))
+        append(text, "%s %d %d\n", sprite.name, row, column);
+    else
+        append(text, "%s word=0x%04x  # off the map, kept as it is\n", sprite.name, word);
+}
+
+void write_displacement(std::string& text, const LevelMap& map, int level) {
+    const uint16_t word = get_level_word(SLOT_DISPLACEMENT, level);
+    int dy = 0, dx = 0;
+    if (displacement_steps(map, word, &dy, &dx))
+        append(text, "displacement dy=%d dx=%d word=0x%04x\n", dy, dx, word);
+    else
+        append(text, "displacement word=0x%04x\n", word);
+}
+
+void write_map(std::string& text, const LevelMap& map) {
+    text += "map\n#";
+    for (int column = 0; column < MAP_COLUMNS; ++column) append(text, "%3d", column);
+    text += '\n';
+    for (int row = 0; row < MAP_ROWS; ++row) {
+        text += ' ';
+        for (int column = 0; column < MAP_COLUMNS; ++column)
+            append(text, " %02x", map[static_cast<size_t>(row * MAP_COLUMNS + column)]);
+        append(text, "  # %d\n", row);
+    }
+}
+
+void write_bits(std::string& text, uint8_t bits) {
+    for (int column = 0; column < 8; ++column) text += (bits & (0x80 >> column)) ? '#' : '.';
+}
+
+}  // namespace
+
+std::string export_game_text(const std::string& source_name) {
+    std::string text;
+    text.reserve(is_16k_engine() ? 16000 : 150000);
+    append(text, "%s %d\n", TEXT_FORMAT_NAME, TEXT_FORMAT_VERSION);
+    // The name stays on its comment line whatever characters it holds.
+    std::string shown = source_name;
+    for (char& c : shown)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+    text += "# The game data of " + shown + ", written by mmedit " MMEDIT_VERSION ".\n";
+    text +=
+        "# Levels, rows and columns count from 0 (rows 0-23 from the top, columns 0-31\n"
+        "# from the left); cell types and tiles are hexadecimal; # is ink in a tile.\n";
+    append(text, "engine %s\n", is_16k_engine() ? "16k" : "48k");
+    append(text, "levels %d\n", level_count());
+
+    for (int level = 0; level < max_level_count(); ++level) {
+        const LevelMap map = read_level_map(level);
+        append(text, "\nlevel %d\n", level);
+        for (const TextSprite& sprite : TEXT_SPRITES) write_sprite(text, sprite, level);
+        write_displacement(text, map, level);
+        write_map(text, map);
+    }
+
+    const uint16_t tiles = tile_graphics_address();
+    for (int type = 0; type < offered_cell_types(); ++type) {
+        append(text, "\ntile %02x\n", type);
+        for (int row = 0; row < TILE_ROWS; ++row) {
+            write_bits(text, peek_byte(static_cast<uint16_t>(tiles + 8 * type + row)));
+            text += '\n';
+        }
+    }
+
+    text += "\ntitle\n";
+    for (int row = 0; row < static_cast<int>(TITLE_HEIGHT); ++row) {
+        for (int column = 0; column < static_cast<int>(TITLE_WIDTH); ++column)
+            text += title_ink(column, row) ? '#' : '.';
+        text += '\n';
+    }
+    return text;
+}

@@ -1,0 +1,237 @@
+// The command line of the exchange jobs, run as the mmedit binary: bad
+// options end with status 2 before anything is read or written, files that
+// cannot be had with status 1, imports leave the snapshot as it was unless
+// they succeed, the text goes through pipes, and the level file names come
+// from the pattern.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "exchange/exchange_command.h"
+#include "exchange/exchange_helpers.h"
+#include "support/editor_run.h"
+
+namespace {
+
+class ExchangeCommand : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = make_temp_dir();
+        ASSERT_TRUE(demo_snapshot().write(dir_ + "/demo.sna"));
+    }
+    void TearDown() override {
+        if (!HasFailure() && !dir_.empty()) std::filesystem::remove_all(dir_);
+    }
+    EditorRun mmedit(const std::vector<std::string>& args) { return run_mmedit(dir_, args); }
+    std::vector<uint8_t> file(const std::string& name) { return read_file(dir_ + "/" + name); }
+    std::string text_file(const std::string& name) {
+        const std::vector<uint8_t> bytes = file(name);
+        return std::string(bytes.begin(), bytes.end());
+    }
+    // The files in the folder, but for the runner's own captures.
+    std::set<std::string> files() {
+        std::set<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(dir_)) {
+            const std::string name = entry.path().filename().string();
+            if (name != ".stdout" && name != ".stderr") names.insert(name);
+        }
+        return names;
+    }
+    ino_t inode(const std::string& name) {
+        struct stat info {};
+        ::stat((dir_ + "/" + name).c_str(), &info);
+        return info.st_ino;
+    }
+    std::string shell(const std::string& command) { return "cd '" + dir_ + "' && " + command; }
+
+    std::string dir_;
+};
+
+TEST_F(ExchangeCommand, ABadOptionEndsWithStatus2AndTouchesNothing) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+        {{"--export-png=map.png"},
+         "--export-png=map.png: a pattern for all levels needs %d (or %02d) for the level number"},
+        {{"--export-png=map%s.png", "--level=1"},
+         "--export-png=map%s.png: in a pattern only %d, %0Nd and %% may follow a %"},
+        {{"--export-png=m%d.png", "--mode=ega"}, "--mode=ega: the mode is vga, cga or mda"},
+        {{"--export-png=m%d.png", "--png-scale=0"},
+         "--png-scale=0: the scale is a whole number from 1 to 8"},
+        {{"--export-png=m%d.png", "--png-scale=9"},
+         "--png-scale=9: the scale is a whole number from 1 to 8"},
+        {{"--export-png=m%d.png", "--aspect=wide"}, "--aspect=wide: the aspect is square or pc"},
+        {{"--export-png=m%d.png", "--level=-1"}, "-1: wait"},  // placeholder replaced below
+        {{"--export-png=m%d.png", "--level=4"}, "--level=4: the 16K engine has levels 0-3"},
+        {{"--export-text"}, "--export-text needs a file name (--export-text=FILE)"},
+        {{"--import-text="}, "--import-text needs a file name (--import-text=FILE)"},
+        {{"--info=yes"}, "--info takes no value"},
+        {{"--info", "--json=1"}, "--json takes no value"},
+        {{"--info", "--export-text=a.txt"},
+         "--info and --export-text are two jobs; give one at a time"},
+        {{"--info", "--mode=vga"}, "--mode does not go with --info"},
+        {{"--export-text=a.txt", "--output=b.sna"}, "--output does not go with --export-text"},
+        {{"--host=headless", "--info"}, "--host does not go with --info (try --help)"},
+        {{"--info", "-c"},
+         "-c chooses the editor's display; a picture's mode is --mode=vga|cga|mda"},
+        {{"--info", "other.sna"}, "more than one snapshot named (demo.sna, other.sna)"},
+        {{"--export-tiles=-"},
+         "--export-tiles=- : standard input and output are for the text form only"},
+    };
+    cases[6].message = "--level=-1: a level is a number from 0, or all";
+    const std::set<std::string> before = files();
+    for (Case& c : cases) {
+        std::vector<std::string> args = {"demo.sna"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const EditorRun run = mmedit(args);
+        EXPECT_EQ(run.status, 2) << c.message;
+        EXPECT_EQ(run.err, "mmedit: " + c.message + "\n");
+        EXPECT_EQ(run.out, "");
+    }
+    EXPECT_EQ(files(), before);
+}
+
+TEST_F(ExchangeCommand, ASnapshotThatCannotBeLoadedEndsWithStatus1) {
+    std::vector<uint8_t> short_file = file("demo.sna");
+    short_file.resize(49178);
+    ASSERT_TRUE(write_file(dir_ + "/short.sna", short_file));
+    for (const char* name : {"missing.sna", "short.sna"}) {
+        const EditorRun run = mmedit({"--export-text=out.txt", name});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err.rfind(std::string("Could not load ") + name + "\n", 0), 0u) << run.err;
+        EXPECT_FALSE(std::filesystem::exists(dir_ + "/out.txt"));
+    }
+}
+
+TEST_F(ExchangeCommand, AnExportNeverReplacesTheSnapshotItself) {
+    ASSERT_EQ(::symlink("demo.sna", (dir_ + "/link.sna").c_str()), 0);
+    const std::vector<uint8_t> original = file("demo.sna");
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--export-text=demo.sna", "demo.sna"},
+          {"--export-png=link.sna", "--level=0", "demo.sna"},
+          {"--export-tiles=./demo.sna", "link.sna"}}) {
+        const EditorRun run = mmedit(args);
+        EXPECT_EQ(run.status, 1) << args[0];
+        EXPECT_NE(run.err.find("it is the snapshot itself"), std::string::npos) << run.err;
+        EXPECT_EQ(file("demo.sna"), original);
+    }
+}
+
+TEST_F(ExchangeCommand, AFailedImportLeavesTheSnapshotAndNoStrayFile) {
+    ASSERT_EQ(mmedit({"--export-text=game.txt", "demo.sna"}).status, 0);
+    std::vector<std::string> lines = split_lines(text_file("game.txt"));
+    const size_t morris = find_line(lines, "morris 20 2");
+    ASSERT_LT(morris, lines.size());
+    lines[morris] = "morris 20 32";
+    const std::string text = join_lines(lines);
+    ASSERT_TRUE(write_file(dir_ + "/bad.txt", std::vector<uint8_t>(text.begin(), text.end())));
+    const std::vector<uint8_t> original = file("demo.sna");
+    const std::set<std::string> before = files();
+
+    const EditorRun run = mmedit({"--import-text=bad.txt", "demo.sna"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err,
+              "bad.txt:" + std::to_string(morris + 1) +
+                  ": morris at row 20, column 32 is off the map (rows 0-23, columns 0-31)\n");
+    EXPECT_EQ(file("demo.sna"), original);
+    EXPECT_EQ(files(), before);
+}
+
+TEST_F(ExchangeCommand, AnImportSavesInPlaceOrToOutputAndLeavesAnUnchangedSnapshotAlone) {
+    ASSERT_EQ(mmedit({"--export-text=game.txt", "demo.sna"}).status, 0);
+    const std::vector<uint8_t> original = file("demo.sna");
+
+    // Nothing changes: the file is not even rewritten.
+    const ino_t first = inode("demo.sna");
+    ASSERT_EQ(mmedit({"--import-text=game.txt", "demo.sna"}).status, 0);
+    EXPECT_EQ(inode("demo.sna"), first);
+
+    std::string text = text_file("game.txt");
+    text.replace(text.find("bell 14 21"), 10, "bell 14 22");
+    ASSERT_TRUE(write_file(dir_ + "/edited.txt", std::vector<uint8_t>(text.begin(), text.end())));
+    ASSERT_EQ(mmedit({"--import-text=edited.txt", "--output=copy.sna", "demo.sna"}).status, 0);
+    EXPECT_EQ(file("demo.sna"), original);
+    const std::vector<uint8_t> copy = file("copy.sna");
+    ASSERT_EQ(copy.size(), original.size());
+    EXPECT_NE(copy, original);
+
+    ASSERT_EQ(mmedit({"--import-text=edited.txt", "demo.sna"}).status, 0);
+    EXPECT_EQ(file("demo.sna"), copy);
+
+    // An output that cannot be written is a failure, and says why.
+    const EditorRun run =
+        mmedit({"--import-text=game.txt", "--output=no/such/dir.sna", "demo.sna"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err.rfind("mmedit: could not write no/such/dir.sna: ", 0), 0u) << run.err;
+}
+
+TEST_F(ExchangeCommand, TheTextGoesThroughPipes) {
+    ASSERT_EQ(mmedit({"--export-text=game.txt", "demo.sna"}).status, 0);
+    std::string piped;
+    ASSERT_EQ(run_command(shell(std::string(MMEDIT_BINARY) + " --export-text=- demo.sna"), &piped),
+              0);
+    EXPECT_EQ(piped, text_file("game.txt"));
+
+    // A one-line edit by sed on the way back in.
+    ASSERT_EQ(run_command(shell(std::string(MMEDIT_BINARY) +
+                                " --export-text=- demo.sna | sed 's/^keeper 5 6$/keeper 6 6/' | " +
+                                MMEDIT_BINARY + " --import-text=- demo.sna")),
+              0);
+    std::string after;
+    ASSERT_EQ(run_command(shell(std::string(MMEDIT_BINARY) + " --export-text=- demo.sna"), &after),
+              0);
+    EXPECT_NE(after.find("\nkeeper 6 6\n"), std::string::npos);
+    EXPECT_EQ(after.find("\nkeeper 5 6\n"), std::string::npos);
+
+    std::string err;
+    EXPECT_EQ(run_command(shell("printf 'engine 16k\\n' | " + std::string(MMEDIT_BINARY) +
+                                " --import-text=- demo.sna 2>&1"),
+                          &err),
+              1);
+    EXPECT_EQ(err, "<stdin>:1: not an mmedit text: it must begin with \"mmedit-text 1\"\n");
+}
+
+TEST_F(ExchangeCommand, ThePatternNamesEachLevelsFile) {
+    struct Case {
+        std::string pattern;
+        bool for_all, valid;
+        int level;
+        std::string name;
+    } cases[] = {
+        {"level-%d.png", true, true, 7, "level-7.png"},
+        {"level-%02d.png", true, true, 7, "level-07.png"},
+        {"%03d/%d.png", true, true, 41, "041/41.png"},
+        {"100%%-%d.png", true, true, 3, "100%-3.png"},
+        {"map.png", false, true, 3, "map.png"},
+        {"map.png", true, false, 0, ""},
+        {"100%%.png", true, false, 0, ""},
+        {"m%s.png", false, false, 0, ""},
+        {"m%.png", false, false, 0, ""},
+        {"m%0d.png", false, false, 0, ""},
+        {"m%", false, false, 0, ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(valid_level_pattern(c.pattern, c.for_all), c.valid) << c.pattern;
+        if (c.valid) {
+            EXPECT_EQ(level_file_name(c.pattern, c.level), c.name);
+        }
+    }
+}
+
+// The 128K snapshot keeps its extra pages through an import.
+TEST_F(ExchangeCommand, AnImportKeepsAllOfALongerSnapshot) {
+    const std::string fixture =
+        std::string(MMEDIT_FIXTURE_DIR) + "/real-sna/maziac_sample_2020_128k.sna";
+    ASSERT_TRUE(write_file(dir_ + "/big.sna", read_file(fixture)));
+    ASSERT_EQ(mmedit({"--export-text=big.txt", "big.sna"}).status, 0);
+    ASSERT_EQ(mmedit({"--import-text=big.txt", "--output=copy.sna", "big.sna"}).status, 0);
+    EXPECT_EQ(file("copy.sna"), read_file(fixture));
+}
+
+}  // namespace

@@ -1,0 +1,38 @@
+// What the exchange tests share: snapshots with varied content, the text
+// form as lines, and pictures decoded by ImageMagick as an outside reader.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "fixtures/snapshot_builder.h"
+
+// A 48K game with something in every part the text form covers: cells of
+// types beyond the 16K engine's, sprites, a teleport with a displacement,
+// a lowered level count, tiles and title pixels.
+SnapshotBuilder varied_48k_snapshot();
+
+std::vector<std::string> split_lines(const std::string& text);
+std::string join_lines(const std::vector<std::string>& lines);
+// The index of the first line equal to `line` at or after `from`, or
+// lines.size() when there is none.
+size_t find_line(const std::vector<std::string>& lines, const std::string& line, size_t from = 0);
+
+// The image as a whole file, for comparing before and after.
+std::vector<uint8_t> image_file();
+
+// Runs a command line through the shell, returning its exit status and
+// standard output.
+int run_command(const std::string& command, std::string* out = nullptr);
+
+struct DecodedPicture {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgb;  // 3 bytes a pixel, rows from the top
+    const uint8_t* at(int x, int y) const {
+        return &rgb[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) *
+                    3];
+    }
+};
+
+// Decodes any picture file with ImageMagick's convert; false when it cannot.
+bool decode_with_imagemagick(const std::string& path, DecodedPicture& picture);
