@@ -122,6 +122,9 @@ if [ -r "$completion_library" ]; then
     expect_completion "mmedit " "OLD.SNA game.sna levels mm.szx mm.z80 "
     expect_completion "mmedit -m g" "game.sna "
     expect_completion "mmedit --emulator=fuse-sd" "fuse-sdl "
+    expect_completion "mmedit --mode=" "cga mda vga "
+    expect_completion "mmedit --export-te" "--export-text= "
+    expect_completion "mmedit --import-text=no" "notes.txt "
 fi
 
 [ "$failures" -eq 0 ] || exit 1
