@@ -40,12 +40,12 @@ configure_and_build() {
     echo "fuzz: $compiler with libFuzzer is not installed (clang-14, libclang-rt-14-dev, libfuzzer-14-dev); skipped" >&2
     exit 77
   fi
-  if [ ! -f "$build/CMakeCache.txt" ]; then
-    cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER="$compiler" \
-      -DCMAKE_C_COMPILER="${compiler/++/}" \
-      -DCMAKE_CXX_FLAGS="-O1 -g -fno-omit-frame-pointer -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined" \
-      -DMMEDIT_FUZZ=ON -DMMEDIT_TESTS=OFF -DMMEDIT_BENCH=OFF -DMMEDIT_WINDOW=OFF >/dev/null
-  fi
+  # Configured every time (quick once done), so that a target added since
+  # the last run is known to the build.
+  cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER="$compiler" \
+    -DCMAKE_C_COMPILER="${compiler/++/}" \
+    -DCMAKE_CXX_FLAGS="-O1 -g -fno-omit-frame-pointer -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined" \
+    -DMMEDIT_FUZZ=ON -DMMEDIT_TESTS=OFF -DMMEDIT_BENCH=OFF -DMMEDIT_WINDOW=OFF >/dev/null
   cmake --build "$build" -j"$jobs" --target "$@" >&2
 }
 
