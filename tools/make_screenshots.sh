@@ -3,7 +3,8 @@
 # display modes as the window shows them (docs/map-vga.png, docs/map-cga.png,
 # docs/map-mda.png, 640 x 480) and the terminal host in an 80 x 25 tmux pane
 # (docs/map-terminal.txt, the pane's text, and docs/map-terminal.png, that
-# text drawn in a monospaced font, without the text attributes), and the web
+# text drawn in a monospaced font, without the text attributes), level 1 as
+# --export-png draws it (docs/level-1.png), and the web
 # page on the demo snapshot in headless Chromium (docs/web-page.png) when
 # the build folder holds the page (web/page, built by the web page tests or
 # tools/build_web.sh BUILD_DIR/web/page).
@@ -66,6 +67,10 @@ for mode in vga cga mda; do
     echo "docs/map-$mode.png"
 done
 
+# A level as --export-png draws it: the map alone, each pixel 2 x 2.
+"$build/mmedit" --export-png="$root/docs/level-1.png" --level=1 --png-scale=2 "$work/demo.sna"
+echo "docs/level-1.png"
+
 if ! command -v tmux >/dev/null 2>&1; then
     echo "make_screenshots: no tmux, so no terminal picture" >&2
     exit 0
@@ -120,7 +125,10 @@ until [ -s "$work/port" ]; do
     fi
     sleep 0.1
 done
-"$chromium" --headless --no-sandbox --disable-gpu --hide-scrollbars --window-size=1000,760 \
+# Chromium's sandbox does not start as root; anyone else keeps it.
+sandbox=""
+if [ "$(id -u)" -eq 0 ]; then sandbox="--no-sandbox"; fi
+"$chromium" --headless $sandbox --disable-gpu --hide-scrollbars --window-size=1000,760 \
     --virtual-time-budget=8000 --screenshot="$work/web-page.png" \
     "http://127.0.0.1:$(cat "$work/port")/" >/dev/null 2>&1
 convert "$work/web-page.png" -strip "$root/docs/web-page.png"
