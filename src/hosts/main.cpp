@@ -76,12 +76,7 @@ std::unique_ptr<Host> choose_host(const HostOptions& options) {
 // At exit: the service functions the program called that the PC lacks, so
 // that a run (and a test that runs the program) shows the gap.
 void report_unhandled_calls() {
-    size_t count = 0;
-    const UnhandledCall* calls = unhandled_calls(count);
-    for (size_t i = 0; i < count; ++i)
-        std::fprintf(stderr,
-                     "mmedit: the PC does not implement INT %02Xh function %02Xh (%u calls)\n",
-                     calls[i].interrupt, calls[i].function, static_cast<unsigned>(calls[i].count));
+    print_unhandled_calls(stderr);
 }
 
 }  // namespace

@@ -32,3 +32,9 @@ void clear_unhandled_calls() {
     kept_count = 0;
     total = 0;
 }
+
+void print_unhandled_calls(std::FILE* out) {
+    for (size_t i = 0; i < kept_count; ++i)
+        std::fprintf(out, "%s%02Xh function %02Xh (%u calls)\n", UNHANDLED_CALL_LINE_START,
+                     kept[i].interrupt, kept[i].function, static_cast<unsigned>(kept[i].count));
+}

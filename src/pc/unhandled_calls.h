@@ -6,6 +6,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 
 struct UnhandledCall {
     uint8_t interrupt;
@@ -21,3 +22,8 @@ const UnhandledCall* unhandled_calls(size_t& count);
 // Every call recorded, the ones past UNHANDLED_CALLS_KEPT included.
 uint32_t unhandled_call_total();
 void clear_unhandled_calls();
+
+// One line a recorded call, "mmedit: the PC does not implement INT 10h
+// function 0Eh (3 calls)", as the program writes them at exit.
+void print_unhandled_calls(std::FILE* out);
+inline constexpr char UNHANDLED_CALL_LINE_START[] = "mmedit: the PC does not implement INT ";

@@ -9,6 +9,7 @@
 
 #include "pc/interrupts.h"
 #include "support/editor_reset.h"
+#include "support/editor_run.h"
 
 namespace {
 
@@ -77,6 +78,34 @@ TEST(UnhandledCalls, TheRecordIsBoundedButCountsEveryCall) {
     EXPECT_EQ(calls[0].count, 2u);
     EXPECT_EQ(unhandled_call_total(), 3 * UNHANDLED_CALLS_KEPT + 1);
     clear_unhandled_calls();  // this test made them on purpose
+}
+
+// What a run of the program writes at exit comes back into the record of
+// the test that ran it: the lines the program prints are the lines the
+// test support reads.
+TEST(UnhandledCalls, ARunOfTheProgramReportsItsCallsToTheTest) {
+    clear_unhandled_calls();
+    call(INT_VIDEO, 0x0E41);
+    call(INT_MOUSE, 0x0004);
+    call(INT_MOUSE, 0x0004);
+    std::FILE* out = std::tmpfile();
+    ASSERT_NE(out, nullptr);
+    print_unhandled_calls(out);
+    std::rewind(out);
+    std::string printed(256, '\0');
+    printed.resize(std::fread(printed.data(), 1, printed.size(), out));
+    std::fclose(out);
+    clear_unhandled_calls();
+
+    take_unhandled_calls_of_child("Could not load x.sna\n" + printed);
+    size_t count = 0;
+    const UnhandledCall* calls = unhandled_calls(count);
+    ASSERT_EQ(count, 2u) << printed;
+    EXPECT_EQ(calls[0].interrupt, INT_VIDEO);
+    EXPECT_EQ(calls[0].function, 0x0Eu);
+    EXPECT_EQ(calls[1].interrupt, INT_MOUSE);
+    EXPECT_EQ(calls[1].function, 0x0004u);
+    clear_unhandled_calls();  // made on purpose
 }
 
 }  // namespace

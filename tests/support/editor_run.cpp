@@ -6,10 +6,13 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <thread>
+
+#include "pc/unhandled_calls.h"
 
 namespace {
 
@@ -19,6 +22,16 @@ std::string slurp(const std::string& path) {
 }
 
 }  // namespace
+
+void take_unhandled_calls_of_child(const std::string& err) {
+    const size_t mark = sizeof UNHANDLED_CALL_LINE_START - 1;
+    for (size_t at = err.find(UNHANDLED_CALL_LINE_START); at != std::string::npos;
+         at = err.find(UNHANDLED_CALL_LINE_START, at + 1)) {
+        unsigned interrupt = 0, function = 0;
+        if (std::sscanf(err.c_str() + at + mark, "%2Xh function %4Xh", &interrupt, &function) == 2)
+            record_unhandled_call(static_cast<uint8_t>(interrupt), static_cast<uint16_t>(function));
+    }
+}
 
 std::string make_temp_dir() {
     char name[] = "/tmp/mmedit-test-XXXXXX";
@@ -79,6 +92,7 @@ EditorRun run_mmedit(const std::string& dir, const std::vector<std::string>& arg
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     run.out = slurp(out_path);
     run.err = slurp(err_path);
+    take_unhandled_calls_of_child(run.err);
     return run;
 }
 

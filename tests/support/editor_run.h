@@ -19,6 +19,12 @@ EditorRun run_editor(const std::string& dir, const std::vector<std::string>& arg
 // The same without the script and host options added.
 EditorRun run_mmedit(const std::string& dir, const std::vector<std::string>& args);
 
+// The PC functions a run of the program named as missing (on its standard
+// error, at exit) join this process's record of unhandled calls, so that a
+// test that ran the program fails as one that called them itself would.
+// run_mmedit does this for every run.
+void take_unhandled_calls_of_child(const std::string& err);
+
 std::string make_temp_dir();
 std::vector<uint8_t> read_file(const std::string& path);
 bool write_file(const std::string& path, const std::vector<uint8_t>& bytes);
