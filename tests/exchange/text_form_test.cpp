@@ -108,9 +108,9 @@ INSTANTIATE_TEST_SUITE_P(
                       RoundTripCase{"maziac2018", "real-sna/maziac_sample_2018.sna"},
                       RoundTripCase{"maziac2024", "real-sna/maziac_sample_2024.sna"},
                       RoundTripCase{"maziac128k", "real-sna/maziac_sample_2020_128k.sna"},
-                      RoundTripCase{"z80Fire", "real-z80/gospeccy_fire.z80"},
-                      RoundTripCase{"z80Hello", "real-z80/gospeccy_hello.z80"},
-                      RoundTripCase{"z80Syntax", "real-z80/gospeccy_syntax09nf.z80"}),
+                      RoundTripCase{"z80Fire", "real-z80/remogatto_fire.z80"},
+                      RoundTripCase{"z80Hello", "real-z80/remogatto_hello.z80"},
+                      RoundTripCase{"z80Syntax", "real-z80/remogatto_syntax09nf.z80"}),
     [](const auto& instance) { return instance.param.name; });
 
 TEST_F(TextForm, AHandEditChangesExactlyItsBytes) {
