@@ -242,7 +242,8 @@ bool decode_z80(std::vector<uint8_t> file, DecodedSnapshot& out, std::string& wh
         return false;
     }
     const bool version1 = file[6] != 0 || file[7] != 0;
-    const bool ok = version1 ? decode_version_1(file, out, why) : decode_later_version(file, out, why);
+    const bool ok =
+        version1 ? decode_version_1(file, out, why) : decode_later_version(file, out, why);
     if (!ok) return false;
     out.format = SnapshotFormat::Z80;
     out.file = std::move(file);

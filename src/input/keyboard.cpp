@@ -17,15 +17,15 @@ struct ExtendedKey {
 
 // The extended keys the editor knows; every other one gives 0.
 constexpr ExtendedKey EXTENDED_KEYS[] = {
-    {0x3B, KEY_HELP},    // F1
-    {0x3C, KEY_SAVE},    // F2
-    {0x3E, KEY_REVERT},  // F4
+    {0x3B, KEY_HELP},       // F1
+    {0x3C, KEY_SAVE},       // F2
+    {0x3E, KEY_REVERT},     // F4
     {0x3F, KEY_PLAY_TEST},  // F5
-    {0x44, KEY_ESC},     // F10
-    {0x48, KEY_UP},      // Up arrow
-    {0x4B, KEY_LEFT},    // Left arrow
-    {0x4D, KEY_RIGHT},   // Right arrow
-    {0x50, KEY_DOWN},    // Down arrow
+    {0x44, KEY_ESC},        // F10
+    {0x48, KEY_UP},         // Up arrow
+    {0x4B, KEY_LEFT},       // Left arrow
+    {0x4D, KEY_RIGHT},      // Right arrow
+    {0x50, KEY_DOWN},       // Down arrow
 };
 
 }  // namespace

@@ -10,8 +10,8 @@
 #include <memory>
 
 #include "display/display_mode.h"
-#include "pc/font8x8.h"
 #include "display/framebuffer_probe.h"
+#include "pc/font8x8.h"
 
 namespace {
 

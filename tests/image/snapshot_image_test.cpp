@@ -117,7 +117,8 @@ TEST(SnapshotImageDeathTest, AnEndlessDeviceIsRefusedAfter16MiB) {
             snapshot_path = "/dev/zero";
             poke_byte(0x4000, 0x99);
             const int loaded = load_snapshot();
-            const bool reason = std::string(snapshot_load_error()).find("16 MiB") != std::string::npos;
+            const bool reason =
+                std::string(snapshot_load_error()).find("16 MiB") != std::string::npos;
             std::_Exit(!loaded && reason && peek_byte(0x4000) == 0x99 ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");

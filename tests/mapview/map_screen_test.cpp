@@ -21,12 +21,12 @@
 #include <vector>
 
 #include "display/display_mode.h"
-#include "pc/font8x8.h"
 #include "display/framebuffer_probe.h"
 #include "fixtures/snapshot_builder.h"
 #include "image/game_memory.h"
 #include "image/snapshot_image.h"
 #include "mapview/cell_render.h"
+#include "pc/font8x8.h"
 #include "shell/editor_state.h"
 
 namespace {

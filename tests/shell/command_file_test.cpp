@@ -266,7 +266,6 @@ TEST_F(CommandFileInProcess, RevertThatCannotReadTheFileKeepsEverything) {
     EXPECT_EQ(screen().text(10, 32, 15), "Quit the editor");
 }
 
-
 // A cursor key that closes the "Saved." notice is taken whole: its scan code
 // (Up is 0x48, 'H') does not go on to place Morris, and the cursor stays.
 TEST(CommandFile, AnArrowThatClosesANoticeDoesNothingElse) {

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "pc/font8x8.h"
 #include "mapview/cell_render.h"
+#include "pc/font8x8.h"
 
 uint8_t TextScreen::character(int row, int column) const {
     return bytes.at(static_cast<size_t>((row * 80 + column) * 2));

@@ -3,6 +3,10 @@
 // them in every build, so here no job is ever found.
 #include "exchange/exchange_command.h"
 
-int run_exchange_command(int /*argc*/, char** /*argv*/) { return -1; }
+int run_exchange_command(int /*argc*/, char** /*argv*/) {
+    return -1;
+}
 
-const char* exchange_usage() { return ""; }
+const char* exchange_usage() {
+    return "";
+}
