@@ -21,12 +21,10 @@ namespace {
 class ExchangeCommand : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = make_temp_dir();
-        ASSERT_TRUE(demo_snapshot().write(dir_ + "/demo.sna"));
+        dir_ = make_snapshot_folder();
+        ASSERT_FALSE(dir_.empty());
     }
-    void TearDown() override {
-        if (!HasFailure() && !dir_.empty()) std::filesystem::remove_all(dir_);
-    }
+    void TearDown() override { remove_folder_unless_failed(dir_); }
     EditorRun mmedit(const std::vector<std::string>& args) { return run_mmedit(dir_, args); }
     std::vector<uint8_t> file(const std::string& name) { return read_file(dir_ + "/" + name); }
     std::string text_file(const std::string& name) {

@@ -5,7 +5,12 @@
 #include <cstdio>
 #include <sstream>
 
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
 #include "image/snapshot_image.h"
+#include "support/editor_run.h"
 
 SnapshotBuilder varied_48k_snapshot() {
     SnapshotBuilder game(FixtureEngine::K48);
@@ -88,4 +93,15 @@ bool decode_with_imagemagick(const std::string& path, DecodedPicture& picture) {
     picture.rgb.assign(ppm.begin() + static_cast<std::ptrdiff_t>(start),
                        ppm.begin() + static_cast<std::ptrdiff_t>(start + size));
     return true;
+}
+
+std::string make_snapshot_folder(bool varied) {
+    const std::string dir = make_temp_dir();
+    if (dir.empty() || !demo_snapshot().write(dir + "/demo.sna")) return std::string();
+    if (varied && !varied_48k_snapshot().write(dir + "/varied.sna")) return std::string();
+    return dir;
+}
+
+void remove_folder_unless_failed(const std::string& dir) {
+    if (!::testing::Test::HasFailure() && !dir.empty()) std::filesystem::remove_all(dir);
 }

@@ -18,6 +18,12 @@ std::string join_lines(const std::vector<std::string>& lines);
 // lines.size() when there is none.
 size_t find_line(const std::vector<std::string>& lines, const std::string& line, size_t from = 0);
 
+// A fresh folder holding the demo snapshot as demo.sna and, with `varied`,
+// varied_48k_snapshot() as varied.sna; empty when it cannot be made.
+std::string make_snapshot_folder(bool varied = false);
+// Removes the folder, unless the running test failed (it is kept to look at).
+void remove_folder_unless_failed(const std::string& dir);
+
 // The image as a whole file, for comparing before and after.
 std::vector<uint8_t> image_file();
 

@@ -2,7 +2,6 @@
 // the snapshot was built with.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -14,9 +13,7 @@ namespace {
 class GameSummaryJson : public ::testing::Test {
 protected:
     void SetUp() override { dir_ = make_temp_dir(); }
-    void TearDown() override {
-        if (!HasFailure() && !dir_.empty()) std::filesystem::remove_all(dir_);
-    }
+    void TearDown() override { remove_folder_unless_failed(dir_); }
     std::string dir_;
 };
 

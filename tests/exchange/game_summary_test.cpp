@@ -2,7 +2,6 @@
 // tests).
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -14,12 +13,10 @@ namespace {
 class GameSummary : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = make_temp_dir();
-        ASSERT_TRUE(demo_snapshot().write(dir_ + "/demo.sna"));
+        dir_ = make_snapshot_folder();
+        ASSERT_FALSE(dir_.empty());
     }
-    void TearDown() override {
-        if (!HasFailure() && !dir_.empty()) std::filesystem::remove_all(dir_);
-    }
+    void TearDown() override { remove_folder_unless_failed(dir_); }
     std::string dir_;
 };
 

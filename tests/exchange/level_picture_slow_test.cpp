@@ -54,13 +54,10 @@ protected:
     void SetUp() override {
         if (run_command("command -v convert >/dev/null && command -v identify >/dev/null") != 0)
             GTEST_SKIP() << "ImageMagick is not installed";
-        dir_ = make_temp_dir();
-        ASSERT_TRUE(demo_snapshot().write(dir_ + "/demo.sna"));
-        ASSERT_TRUE(varied_48k_snapshot().write(dir_ + "/varied.sna"));
+        dir_ = make_snapshot_folder(true);
+        ASSERT_FALSE(dir_.empty());
     }
-    void TearDown() override {
-        if (!HasFailure() && !dir_.empty()) std::filesystem::remove_all(dir_);
-    }
+    void TearDown() override { remove_folder_unless_failed(dir_); }
 
     // Screenshots of `levels` (reached with +), each with the cursor at
     // (0, 0) and moved right, as NAME-L.png and NAME-L-moved.png.

@@ -5,7 +5,6 @@
 // refused and the snapshot left alone.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -43,9 +42,7 @@ protected:
         ASSERT_TRUE(demo_.write(dir_ + "/demo.sna"));
         ASSERT_TRUE(varied_.write(dir_ + "/varied.sna"));
     }
-    void TearDown() override {
-        if (!HasFailure() && !dir_.empty()) std::filesystem::remove_all(dir_);
-    }
+    void TearDown() override { remove_folder_unless_failed(dir_); }
     EditorRun mmedit(const std::vector<std::string>& args) { return run_mmedit(dir_, args); }
     void mmedit_ok(const std::vector<std::string>& args) {
         const EditorRun run = mmedit(args);

@@ -18,13 +18,10 @@ protected:
     void SetUp() override {
         if (run_command("command -v snapconv >/dev/null") != 0)
             GTEST_SKIP() << "snapconv (fuse-emulator-utils) is not installed";
-        dir_ = make_temp_dir();
-        ASSERT_TRUE(demo_snapshot().write(dir_ + "/demo.sna"));
-        ASSERT_TRUE(varied_48k_snapshot().write(dir_ + "/varied.sna"));
+        dir_ = make_snapshot_folder(true);
+        ASSERT_FALSE(dir_.empty());
     }
-    void TearDown() override {
-        if (!HasFailure() && !dir_.empty()) std::filesystem::remove_all(dir_);
-    }
+    void TearDown() override { remove_folder_unless_failed(dir_); }
     void shell_ok(const std::string& command) {
         std::string out;
         ASSERT_EQ(run_command("cd '" + dir_ + "' && " + command + " 2>&1", &out), 0)
