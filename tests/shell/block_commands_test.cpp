@@ -23,16 +23,6 @@ std::string cursor_to(int row, int column) {
     return keys.empty() ? "" : "key" + keys + "\n";
 }
 
-// Keys that move the cursor by (rows, columns) from wherever it is.
-std::string cursor_by(int rows, int columns) {
-    std::string keys;
-    for (int r = 0; r < rows; ++r) keys += " DOWN";
-    for (int r = 0; r > rows; --r) keys += " UP";
-    for (int c = 0; c < columns; ++c) keys += " RIGHT";
-    for (int c = 0; c > columns; --c) keys += " LEFT";
-    return keys.empty() ? "" : "key" + keys + "\n";
-}
-
 std::string select_type(int type) {
     return "key " + std::to_string(type) + "\n";
 }

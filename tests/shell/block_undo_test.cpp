@@ -10,15 +10,6 @@
 
 namespace {
 
-std::string cursor_by(int rows, int columns) {
-    std::string keys;
-    for (int r = 0; r < rows; ++r) keys += " DOWN";
-    for (int r = 0; r > rows; --r) keys += " UP";
-    for (int c = 0; c < columns; ++c) keys += " RIGHT";
-    for (int c = 0; c > columns; --c) keys += " LEFT";
-    return keys.empty() ? "" : "key" + keys + "\n";
-}
-
 // The cursor of a monochrome screen, read from its status line.
 std::pair<int, int> status_cursor(const TextScreen& screen) {
     const std::string status = screen.status();

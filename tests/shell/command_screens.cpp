@@ -119,3 +119,12 @@ EditorRun run_script(const Session& session, const std::string& adapter,
                      const std::string& script) {
     return run_editor(session.dir, {"--adapter=" + adapter, "game.sna"}, script);
 }
+
+std::string cursor_by(int rows, int columns) {
+    std::string keys;
+    for (int r = 0; r < rows; ++r) keys += " DOWN";
+    for (int r = 0; r > rows; --r) keys += " UP";
+    for (int c = 0; c < columns; ++c) keys += " RIGHT";
+    for (int c = 0; c > columns; --c) keys += " LEFT";
+    return keys.empty() ? "" : "key" + keys + "\n";
+}

@@ -68,5 +68,9 @@ struct Session {
 };
 Session start_session(const SnapshotBuilder& image);
 
+// A script line of keys that move the cursor by (rows, columns) from
+// wherever it is; empty for (0, 0).
+std::string cursor_by(int rows, int columns);
+
 // mmedit on the session's game.sna with the given adapter (vga, cga, mda).
 EditorRun run_script(const Session& session, const std::string& adapter, const std::string& script);
