@@ -17,7 +17,10 @@ namespace {
 constexpr size_t QUOTED_WORD_MAX = 40;
 
 std::string quoted(std::string_view word) {
-    return "\"" + printable_text(word, QUOTED_WORD_MAX) + "\"";
+    std::string text = "\"";
+    text += printable_text(word, QUOTED_WORD_MAX);
+    text += '"';
+    return text;
 }
 
 bool is_blank(char c) {
