@@ -17,6 +17,7 @@
 #include "exchange/tile_sheet.h"
 #include "exchange/title_picture.h"
 #include "image/file_replace.h"
+#include "image/held_memory.h"
 #include "image/snapshot_image.h"
 
 namespace {
@@ -362,6 +363,13 @@ int export_pictures(const Request& request) {
 // After an import: the snapshot saved in its own format, or the image
 // written to --output; a snapshot that nothing changed is left alone.
 int save_import(const Request& request, int changed_bytes) {
+    // A tile that holds the tile pointer or the engine mark can move the
+    // game's memory off the tape.
+    const std::string missing = game_memory_not_held();
+    if (!missing.empty()) {
+        say("after the import the game needs memory the tape does not load: " + missing);
+        return FAILED;
+    }
     errno = 0;
     if (request.output) {
         if (save_snapshot_to(request.output->c_str())) return DONE;

@@ -7,6 +7,7 @@
 #include "exchange/game_text.h"
 #include "exchange/level_facts.h"
 #include "image/snapshot_image.h"
+#include "image/tape_container.h"
 
 namespace {
 
@@ -51,10 +52,17 @@ std::string json_string(const std::string& text) {
 
 std::string game_summary_text(const std::string& file_name) {
     std::string text;
-    text += file_name + ": " + format_name() + " snapshot, ";
+    const TapeContents* tape = loaded_tape();
+    text += file_name + ": " + format_name() + (tape ? " tape, " : " snapshot, ");
     append(text, "%s engine, plays %d of %d levels, %d cell types, tiles at 0x%04x\n",
            is_16k_engine() ? "16K" : "48K", level_count(), max_level_count(), offered_cell_types(),
            tile_graphics_address());
+    if (tape) {
+        for (const std::string& line : tape_block_lines(*tape)) text += line + "\n";
+        text += "placed:";
+        for (const AddressSpan& span : placed_spans(*tape)) text += " " + span_text(span);
+        text += "\n";
+    }
     for (int level = 0; level < max_level_count(); ++level) {
         const LevelMap map = read_level_map(level);
         append(text, "level %2d:", level);
@@ -84,6 +92,18 @@ std::string game_summary_json(const std::string& file_name) {
     std::string json = "{\n";
     json += "  \"file\": " + json_string(file_name) + ",\n";
     json += "  \"format\": " + json_string(format_name()) + ",\n";
+    if (const TapeContents* tape = loaded_tape()) {
+        json += "  \"tape_blocks\": [";
+        const std::vector<std::string> lines = tape_block_lines(*tape);
+        for (size_t i = 0; i < lines.size(); ++i)
+            json += (i ? ",\n    " : "\n    ") + json_string(lines[i]);
+        json += "\n  ],\n  \"placed\": [";
+        const std::vector<AddressSpan> spans = placed_spans(*tape);
+        for (size_t i = 0; i < spans.size(); ++i)
+            append(json, "%s{\"first\": %u, \"last\": %u}", i ? ", " : "",
+                   static_cast<unsigned>(spans[i].first), static_cast<unsigned>(spans[i].last));
+        json += "],\n";
+    }
     append(json, "  \"engine\": \"%s\",\n", is_16k_engine() ? "16k" : "48k");
     append(json, "  \"level_count\": %d,\n  \"max_level_count\": %d,\n", level_count(),
            max_level_count());

@@ -151,10 +151,18 @@ const char* snapshot_extension() {
         return ".z80";
     case SnapshotFormat::SZX:
         return ".szx";
+    case SnapshotFormat::TAP:
+        return ".tap";
+    case SnapshotFormat::TZX:
+        return ".tzx";
     case SnapshotFormat::SNA:
         break;
     }
     return ".sna";
+}
+
+const TapeContents* loaded_tape() {
+    return current_snapshot().tape.get();
 }
 
 uint32_t snapshot_surplus_size() {

@@ -1,8 +1,9 @@
 // The snapshot file held in memory: a .sna (48K or 128K), .z80 (versions 1
-// to 3, 48K or 128K) or .szx (48K or 128K) file, whose RAM at 0x4000-0xFFFF
-// is read and written by Spectrum address through the accessors below,
-// loaded from and saved to the file named by snapshot_path in its own
-// format. SNAPSHOT_SIZE is the size of a 48K .sna.
+// to 3, 48K or 128K) or .szx (48K or 128K) file, or a tape (.tap, .tzx)
+// whose CODE blocks place the game. Its RAM at 0x4000-0xFFFF is read and
+// written by Spectrum address through the accessors below, loaded from and
+// saved to the file named by snapshot_path in its own format.
+// SNAPSHOT_SIZE is the size of a 48K .sna.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -41,8 +42,13 @@ std::vector<uint8_t> encode_snapshot();
 // (another file than snapshot_path); non-zero on success.
 int save_snapshot_to(const char* path);
 // The extension of the loaded file's format, with its dot (".sna", ".z80",
-// ".szx").
+// ".szx", ".tap", ".tzx").
 const char* snapshot_extension();
+
+// The loaded tape's blocks and the memory they place, or null when the
+// image is a snapshot, which holds the whole of 0x4000-0xFFFF.
+struct TapeContents;
+const TapeContents* loaded_tape();
 
 // Bytes of the last loaded .sna beyond the 49,179 of a 48K one (a 128K
 // snapshot's tail), written back as they were; 0 for the other formats.

@@ -5,6 +5,7 @@
 
 #include "image/sna_container.h"
 #include "image/szx_container.h"
+#include "image/tape_container.h"
 #include "image/z80_container.h"
 
 namespace {
@@ -55,6 +56,9 @@ bool decode_snapshot_file(SnapshotFormat format, std::vector<uint8_t> file, Deco
         return decode_z80(std::move(file), out, why);
     case SnapshotFormat::SZX:
         return decode_szx(std::move(file), out, why);
+    case SnapshotFormat::TAP:
+    case SnapshotFormat::TZX:
+        return decode_tape(format, std::move(file), out, why);
     case SnapshotFormat::SNA:
         break;
     }
@@ -68,6 +72,9 @@ std::vector<uint8_t> encode_snapshot_file(const DecodedSnapshot& loaded,
         return encode_z80(loaded, current);
     case SnapshotFormat::SZX:
         return encode_szx(loaded, current);
+    case SnapshotFormat::TAP:
+    case SnapshotFormat::TZX:
+        return encode_tape(loaded, current);
     case SnapshotFormat::SNA:
         break;
     }
