@@ -58,10 +58,16 @@ std::string game_summary_text(const std::string& file_name) {
            is_16k_engine() ? "16K" : "48K", level_count(), max_level_count(), offered_cell_types(),
            tile_graphics_address());
     if (tape) {
-        for (const std::string& line : tape_block_lines(*tape)) text += line + "\n";
+        for (const std::string& line : tape_block_lines(*tape)) {
+            text += line;
+            text += '\n';
+        }
         text += "placed:";
-        for (const AddressSpan& span : placed_spans(*tape)) text += " " + span_text(span);
-        text += "\n";
+        for (const AddressSpan& span : placed_spans(*tape)) {
+            text += ' ';
+            text += span_text(span);
+        }
+        text += '\n';
     }
     for (int level = 0; level < max_level_count(); ++level) {
         const LevelMap map = read_level_map(level);
