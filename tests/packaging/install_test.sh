@@ -58,7 +58,7 @@ fi
 
 desktop-file-validate "$root/usr/share/applications/mmedit.desktop" || fail "desktop-file-validate"
 grep -q '^Exec=mmedit %f$' "$root/usr/share/applications/mmedit.desktop" || fail "Exec line"
-for type in sna z80 szx; do
+for type in sna z80 szx tap tzx; do
     grep -q "application/x-spectrum-$type;" "$root/usr/share/applications/mmedit.desktop" ||
         fail "the desktop entry does not open .$type"
 done
@@ -80,7 +80,7 @@ head -n1 "$work/help.out" | grep -q '^usage: mmedit' || fail "--help does not st
 completion_library=/usr/share/bash-completion/bash_completion
 if [ -r "$completion_library" ]; then
     mkdir -p "$work/files/levels"
-    touch "$work/files/"{game.sna,OLD.SNA,mm.z80,mm.szx,notes.txt,script.txt}
+    touch "$work/files/"{game.sna,OLD.SNA,mm.z80,mm.szx,mm.tap,MM.TZX,notes.txt,script.txt}
     complete_words() {
         (
             cd "$work/files"
@@ -119,7 +119,7 @@ if [ -r "$completion_library" ]; then
     expect_completion "mmedit --scale=1" "1 10 11 12 13 14 15 16 "
     expect_completion "mmedit --script=scr" "script.txt "
     expect_completion "mmedit --no-" "--no-idle --no-mouse "
-    expect_completion "mmedit " "OLD.SNA game.sna levels mm.szx mm.z80 "
+    expect_completion "mmedit " "MM.TZX OLD.SNA game.sna levels mm.szx mm.tap mm.z80 "
     expect_completion "mmedit -m g" "game.sna "
     expect_completion "mmedit --emulator=fuse-sd" "fuse-sdl "
     expect_completion "mmedit --mode=" "cga mda vga "
