@@ -91,7 +91,7 @@ std::vector<AddressSpan> game_memory_reach(std::optional<uint8_t> engine_mark,
 std::vector<AddressSpan> engine_upgrade_reach() {
     std::vector<AddressSpan> spans;
     add_common(spans);
-    add_16k(spans);                           // the maps and records it moves
+    add_16k(spans);                                     // the maps and records it moves
     add(spans, TILES_16K, TILE_SIZE * CELL_TYPES_16K);  // the tiles it moves
     add_48k(spans);
     add(spans, TILES_48K, TILE_SIZE * CELL_TYPES_48K);

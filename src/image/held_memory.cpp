@@ -18,6 +18,6 @@ std::string memory_not_held(const std::vector<AddressSpan>& needed) {
 
 std::string game_memory_not_held() {
     if (!loaded_tape()) return "";
-    return memory_not_held(game_memory_reach(peek_byte(ENGINE_MARK_ADDRESS),
-                                             tile_graphics_address()));
+    return memory_not_held(
+        game_memory_reach(peek_byte(ENGINE_MARK_ADDRESS), tile_graphics_address()));
 }

@@ -22,48 +22,40 @@ std::string text_of(const char* format, unsigned a, unsigned b = 0) {
 
 // How a TZX block's body is measured: a fixed part, then (unless none) a
 // length field inside the fixed part, in bytes, scaled by a unit.
-struct BodyRule {
-    uint8_t fixed;         // bytes before the variable part, the length field included
-    uint8_t field_at;      // offset of the length field in the fixed part
-    uint8_t field_bytes;   // 0: no variable part
-    uint8_t unit;          // bytes per counted item
-    bool data;             // whether the variable part is the loader's bytes
+struct BlockKind {
+    uint8_t id;
+    const char* name;
+    uint8_t fixed;        // bytes before the variable part, the length field included
+    uint8_t field_at;     // offset of the length field in the fixed part
+    uint8_t field_bytes;  // 0: no variable part
+    uint8_t unit;         // bytes per counted item
+    bool bytes;           // whether the variable part is the loader's bytes
 };
 
-// The rule for an id; false for an id whose length cannot be known.
-bool body_rule(uint8_t id, BodyRule& rule) {
-    switch (id) {
-    case 0x10: rule = {4, 2, 2, 1, true}; return true;      // standard speed data
-    case 0x11: rule = {18, 15, 3, 1, true}; return true;    // turbo speed data
-    case 0x12: rule = {4, 0, 0, 1, false}; return true;     // pure tone
-    case 0x13: rule = {1, 0, 1, 2, false}; return true;     // pulse sequence
-    case 0x14: rule = {10, 7, 3, 1, true}; return true;     // pure data
-    case 0x15: rule = {8, 5, 3, 1, false}; return true;     // direct recording
-    case 0x16:                                              // C64 ROM type data
-    case 0x17:                                              // C64 turbo data
-    case 0x18:                                              // CSW recording
-    case 0x19:                                              // generalized data
-    case 0x2A:                                              // stop the tape if in 48K mode
-    case 0x2B: rule = {4, 0, 4, 1, false}; return true;     // set signal level
-    case 0x20:                                              // pause or stop the tape
-    case 0x23:                                              // jump to block
-    case 0x24: rule = {2, 0, 0, 1, false}; return true;     // loop start
-    case 0x21: rule = {1, 0, 1, 1, false}; return true;     // group start
-    case 0x22:                                              // group end
-    case 0x25:                                              // loop end
-    case 0x27: rule = {0, 0, 0, 1, false}; return true;     // return from sequence
-    case 0x26: rule = {2, 0, 2, 2, false}; return true;     // call sequence
-    case 0x28:                                              // select block
-    case 0x32: rule = {2, 0, 2, 1, false}; return true;     // archive info
-    case 0x30: rule = {1, 0, 1, 1, false}; return true;     // text description
-    case 0x31: rule = {2, 1, 1, 1, false}; return true;     // message
-    case 0x33: rule = {1, 0, 1, 3, false}; return true;     // hardware type
-    case 0x34: rule = {8, 0, 0, 1, false}; return true;     // emulation info
-    case 0x35: rule = {20, 16, 4, 1, false}; return true;   // custom info
-    case 0x40: rule = {4, 1, 3, 1, false}; return true;     // snapshot
-    case 0x5A: rule = {9, 0, 0, 1, false}; return true;     // glue
-    default: return false;
-    }
+// Every block kind of the format, the retired ones included.
+constexpr BlockKind BLOCK_KINDS[] = {
+    {0x10, "standard data", 4, 2, 2, 1, true},  {0x11, "turbo data", 18, 15, 3, 1, true},
+    {0x12, "pure tone", 4, 0, 0, 1, false},     {0x13, "pulse sequence", 1, 0, 1, 2, false},
+    {0x14, "pure data", 10, 7, 3, 1, true},     {0x15, "direct recording", 8, 5, 3, 1, false},
+    {0x16, "C64 ROM data", 4, 0, 4, 1, false},  {0x17, "C64 turbo data", 4, 0, 4, 1, false},
+    {0x18, "CSW recording", 4, 0, 4, 1, false}, {0x19, "generalized data", 4, 0, 4, 1, false},
+    {0x20, "pause", 2, 0, 0, 1, false},         {0x21, "group start", 1, 0, 1, 1, false},
+    {0x22, "group end", 0, 0, 0, 1, false},     {0x23, "jump", 2, 0, 0, 1, false},
+    {0x24, "loop start", 2, 0, 0, 1, false},    {0x25, "loop end", 0, 0, 0, 1, false},
+    {0x26, "call sequence", 2, 0, 2, 2, false}, {0x27, "return", 0, 0, 0, 1, false},
+    {0x28, "select block", 2, 0, 2, 1, false},  {0x2A, "stop if 48K", 4, 0, 4, 1, false},
+    {0x2B, "signal level", 4, 0, 4, 1, false},  {0x30, "text", 1, 0, 1, 1, false},
+    {0x31, "message", 2, 1, 1, 1, false},       {0x32, "archive info", 2, 0, 2, 1, false},
+    {0x33, "hardware type", 1, 0, 1, 3, false}, {0x34, "emulation info", 8, 0, 0, 1, false},
+    {0x35, "custom info", 20, 16, 4, 1, false}, {0x40, "snapshot", 4, 1, 3, 1, false},
+    {0x5A, "glue", 9, 0, 0, 1, false},
+};
+
+// The kind of an id; null for an id whose length cannot be known.
+const BlockKind* kind_of(uint8_t id) {
+    for (const BlockKind& kind : BLOCK_KINDS)
+        if (kind.id == id) return &kind;
+    return nullptr;
 }
 
 bool too_many(const std::vector<TapeBlock>& blocks, std::string& why) {
@@ -119,32 +111,32 @@ bool read_tzx_blocks(const std::vector<uint8_t>& file, std::vector<TapeBlock>& b
         if (too_many(blocks, why)) return false;
         const unsigned index = static_cast<unsigned>(blocks.size());
         const uint8_t id = file[position];
-        BodyRule rule;
-        if (!body_rule(id, rule)) {
-            why = text_of("block %u has the unknown id 0x%02x, whose length cannot be known",
-                          index, id);
+        const BlockKind* kind = kind_of(id);
+        if (!kind) {
+            why = text_of("block %u has the unknown id 0x%02x, whose length cannot be known", index,
+                          id);
             return false;
         }
         const size_t body = position + 1;
         const size_t left = file.size() - body;
-        if (left < rule.fixed) {
+        if (left < kind->fixed) {
             why = text_of("block %u (id 0x%02x) is cut short at the end of the file", index, id);
             return false;
         }
         size_t variable = 0;
-        if (rule.field_bytes)
-            variable = size_t{read_le(file.data() + body + rule.field_at, rule.field_bytes)} *
-                       rule.unit;
-        if (left - rule.fixed < variable) {
+        if (kind->field_bytes)
+            variable = size_t{read_le(file.data() + body + kind->field_at, kind->field_bytes)} *
+                       kind->unit;
+        if (left - kind->fixed < variable) {
             why = text_of("block %u (id 0x%02x) runs past the end of the file", index, id);
             return false;
         }
         TapeBlock block;
         block.start = position;
-        block.length = 1 + rule.fixed + variable;
+        block.length = 1 + kind->fixed + variable;
         block.id = id;
-        if (rule.data) {
-            block.data_start = body + rule.fixed;
+        if (kind->bytes) {
+            block.data_start = body + kind->fixed;
             block.data_length = variable;
         }
         blocks.push_back(block);
@@ -154,38 +146,8 @@ bool read_tzx_blocks(const std::vector<uint8_t>& file, std::vector<TapeBlock>& b
 }
 
 const char* tzx_block_name(uint8_t id) {
-    switch (id) {
-    case 0x10: return "standard data";
-    case 0x11: return "turbo data";
-    case 0x12: return "pure tone";
-    case 0x13: return "pulse sequence";
-    case 0x14: return "pure data";
-    case 0x15: return "direct recording";
-    case 0x16: return "C64 ROM data";
-    case 0x17: return "C64 turbo data";
-    case 0x18: return "CSW recording";
-    case 0x19: return "generalized data";
-    case 0x20: return "pause";
-    case 0x21: return "group start";
-    case 0x22: return "group end";
-    case 0x23: return "jump";
-    case 0x24: return "loop start";
-    case 0x25: return "loop end";
-    case 0x26: return "call sequence";
-    case 0x27: return "return";
-    case 0x28: return "select block";
-    case 0x2A: return "stop if 48K";
-    case 0x2B: return "signal level";
-    case 0x30: return "text";
-    case 0x31: return "message";
-    case 0x32: return "archive info";
-    case 0x33: return "hardware type";
-    case 0x34: return "emulation info";
-    case 0x35: return "custom info";
-    case 0x40: return "snapshot";
-    case 0x5A: return "glue";
-    default: return "unknown";
-    }
+    const BlockKind* kind = kind_of(id);
+    return kind ? kind->name : "unknown";
 }
 
 bool tzx_block_carries_data(uint8_t id) {

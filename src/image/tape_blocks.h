@@ -18,8 +18,8 @@ inline constexpr size_t TZX_HEADER_SIZE = 10;
 inline constexpr size_t TAPE_BLOCK_LIMIT = 65536;
 
 struct TapeBlock {
-    size_t start = 0;          // file offset of the block: its length word or its id
-    size_t length = 0;         // bytes the block takes in the file
+    size_t start = 0;           // file offset of the block: its length word or its id
+    size_t length = 0;          // bytes the block takes in the file
     uint8_t id = TZX_STANDARD;  // the TZX block id; 0x10 for every .tap block
     // The bytes a loader reads (flag, data, checksum), for the blocks that
     // hold them as bytes (standard, turbo and pure data); else empty.

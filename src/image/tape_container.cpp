@@ -51,7 +51,6 @@ bool holds_bytes(const TapeBlockFacts& facts) {
            facts.block.id == TZX_PURE_DATA;
 }
 
-
 TapeBlockFacts facts_of(const std::vector<uint8_t>& file, const TapeBlock& block) {
     TapeBlockFacts facts;
     facts.block = block;
@@ -104,22 +103,26 @@ bool place_blocks(std::vector<TapeBlockFacts>& blocks, std::string& why) {
         TapeBlockFacts& data = blocks[j];
         const unsigned data_at = static_cast<unsigned>(j);
         const bool standard = header.block.id == TZX_STANDARD && data.block.id == TZX_STANDARD;
-        if (holds_bytes(data) && data.block.data_length > 0 &&
-            data.flag == HEADER_FLAG && data.block.data_length == HEADER_BYTES) {
-            why = text_of("block %u, the header of %s, is followed by another header, not by its data",
-                          at, tape_block_title(header).c_str());
+        if (holds_bytes(data) && data.block.data_length > 0 && data.flag == HEADER_FLAG &&
+            data.block.data_length == HEADER_BYTES) {
+            why = text_of(
+                "block %u, the header of %s, is followed by another header, not by its data", at,
+                tape_block_title(header).c_str());
             return false;
         }
         if (standard && data.block.data_length != size_t{header.size} + 2) {
             why = text_of("block %u holds %u bytes of data where its header (block %u) says %u",
-                          data_at, static_cast<unsigned>(data.block.data_length - std::min<size_t>(data.block.data_length, 2)),
+                          data_at,
+                          static_cast<unsigned>(data.block.data_length -
+                                                std::min<size_t>(data.block.data_length, 2)),
                           at, static_cast<unsigned>(header.size));
             return false;
         }
         if (standard && data.flag != DATA_FLAG) {
-            why = text_of("block %u has the flag 0x%02x, not the data flag 0xff its header "
-                          "(block %u) is followed by",
-                          data_at, static_cast<unsigned>(data.flag), at);
+            why = text_of(
+                "block %u, the data of the header in block %u, has the flag 0x%02x, "
+                "not 0xff",
+                data_at, at, static_cast<unsigned>(data.flag));
             return false;
         }
         data.header_of = static_cast<int>(i);
@@ -204,8 +207,9 @@ std::string missing_context(const TapeContents& tape, const std::vector<AddressS
         for (size_t i = 0; i < headerless.size() && i < SPANS_NAMED; ++i)
             text += (i ? ", " : "") + std::to_string(headerless[i]);
         if (headerless.size() > SPANS_NAMED) text += " and more";
-        text += headerless.size() == 1 ? " is data without a header, which the editor cannot place"
-                                       : " are data without a header, which the editor cannot place";
+        text += headerless.size() == 1
+                    ? " is data without a header, which the editor cannot place"
+                    : " are data without a header, which the editor cannot place";
     }
     if (!text.empty()) return text;
     if (placed.empty()) return "; no CODE block on it loads into 0x4000-0xffff";
@@ -337,9 +341,9 @@ std::vector<std::string> tape_block_lines(const TapeContents& tape) {
     std::vector<std::string> lines;
     for (size_t i = 0; i < tape.blocks.size(); ++i) {
         const TapeBlockFacts& facts = tape.blocks[i];
-        std::string line = text_of("block %u: %s, %u bytes", static_cast<unsigned>(i),
-                                   tzx_block_name(facts.block.id),
-                                   static_cast<unsigned>(facts.block.length));
+        std::string line =
+            text_of("block %u: %s, %u bytes", static_cast<unsigned>(i),
+                    tzx_block_name(facts.block.id), static_cast<unsigned>(facts.block.length));
         if (holds_bytes(facts) && facts.block.data_length >= 2) {
             line += facts.checksum_ok ? "" : ", checksum fails";
             if (facts.header) {

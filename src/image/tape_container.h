@@ -26,10 +26,10 @@ struct TapeBlockFacts {
     uint16_t size = 0;            // the data length the header gives
     uint16_t param1 = 0;          // CODE: the start address; program: the autostart line
     uint16_t param2 = 0;
-    int header_of = -1;    // for a data block: the header block before it, or -1
-    bool placed = false;   // the data lies in memory
-    AddressSpan span{};    // where it lies, or would lie (CODE data only)
-    bool has_span = false; // whether a CODE header gives it a place
+    int header_of = -1;     // for a data block: the header block before it, or -1
+    bool placed = false;    // the data lies in memory
+    AddressSpan span{};     // where it lies, or would lie (CODE data only)
+    bool has_span = false;  // whether a CODE header gives it a place
 };
 
 // What a tape holds and where its placed data lies.

@@ -184,8 +184,25 @@ Bytes as_turbo(Bytes tzx, size_t block) {
     size_t at = 10;
     for (size_t i = 0; i < block; ++i) at += 5 + (tzx[at + 3] | tzx[at + 4] << 8);
     const size_t length = tzx[at + 3] | tzx[at + 4] << 8;
-    Bytes turbo = {0x11, 0x78, 0x08, 0x9B, 0x02, 0xDF, 0x02, 0x57, 0x03, 0xAE, 0x06, 0x7F, 0x1F,
-                   8, 0xE8, 0x03, uint8_t(length), uint8_t(length >> 8), 0};
+    Bytes turbo = {0x11,
+                   0x78,
+                   0x08,
+                   0x9B,
+                   0x02,
+                   0xDF,
+                   0x02,
+                   0x57,
+                   0x03,
+                   0xAE,
+                   0x06,
+                   0x7F,
+                   0x1F,
+                   8,
+                   0xE8,
+                   0x03,
+                   uint8_t(length),
+                   uint8_t(length >> 8),
+                   0};
     tzx.erase(tzx.begin() + long(at), tzx.begin() + long(at + 5));
     tzx.insert(tzx.begin() + long(at), turbo.begin(), turbo.end());
     return tzx;
@@ -213,6 +230,10 @@ std::vector<Refusal> refusals() {
         {"a header followed by a header", "game.tap",
          cat({tap_block(0, tape_header(3, "a", 2, 0x8000, 0)), engine_only}),
          "followed by another header"},
+        {"data under another flag", "game.tap",
+         cat({engine_only, tap_block(0, tape_header(3, "x", 2, 0x9000, 0)),
+              tap_block(0x44, {1, 2})}),
+         "block 5, the data of the header in block 4, has the flag 0x44, not 0xff"},
         {"data shorter than its header says", "game.tap", short_data,
          "holds 32255 bytes of data where its header (block 4) says 32256"},
         {"data that fails its checksum", "game.tap", bad_checksum,
@@ -297,9 +318,9 @@ TEST_F(Tapes, TheTilesAreWhereThePointerSays) {
 // Program, array and header-less blocks are kept, listed and not placed.
 TEST_F(Tapes, OtherBlocksAreListedAndKept) {
     const SnapshotBuilder k16 = game_16k();
-    const Bytes tape = cat({game_tap(k16.bytes(), ONE_16K_BLOCK),
-                            tap_block(0, tape_header(1, "scores", 5, 0, 0)),
-                            tap_block(0xFF, {1, 2, 3, 4, 5}), tap_block(0x44, {9, 9})});
+    const Bytes tape =
+        cat({game_tap(k16.bytes(), ONE_16K_BLOCK), tap_block(0, tape_header(1, "scores", 5, 0, 0)),
+             tap_block(0xFF, {1, 2, 3, 4, 5}), tap_block(0x44, {9, 9})});
     use("game.tap", tape);
     ASSERT_NE(load_snapshot(), 0) << snapshot_load_error();
     const std::vector<std::string> lines = tape_block_lines(*loaded_tape());

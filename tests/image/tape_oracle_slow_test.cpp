@@ -23,8 +23,9 @@ namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
 
 bool have_tools() {
-    return std::system("command -v tzxlist >/dev/null 2>&1 && command -v tapeconv >/dev/null 2>&1 "
-                       "&& command -v listbasic >/dev/null 2>&1") == 0;
+    return std::system(
+               "command -v tzxlist >/dev/null 2>&1 && command -v tapeconv >/dev/null 2>&1 "
+               "&& command -v listbasic >/dev/null 2>&1") == 0;
 }
 
 std::string quoted(const std::string& text) {
@@ -142,8 +143,8 @@ TEST_F(TapeOracle, RealTapesAreReadAsTzxlistListsThem) {
         EXPECT_FALSE(decode_tape(SnapshotFormat::TAP, bytes, decoded, why));
         // The refusal comes after the blocks are read; read them again
         // from a copy that holds the game as well, to see them.
-        const Bytes game = game_tap(SnapshotBuilder(FixtureEngine::K16).bytes(),
-                                    {{"mm", 0x6000, 0x2000}});
+        const Bytes game =
+            game_tap(SnapshotBuilder(FixtureEngine::K16).bytes(), {{"mm", 0x6000, 0x2000}});
         Bytes both = bytes;
         both.insert(both.end(), game.begin(), game.end());
         const std::string path = file("both.tap");
@@ -171,14 +172,15 @@ TEST_F(TapeOracle, SavedTapesDifferOnlyInTheEditedChecksum) {
     EXPECT_EQ(output_of("listbasic " + quoted(tap_path)),
               "   10 CLEAR 24575: LOAD \"\"CODE : LOAD \"\"CODE : RANDOMIZE USR 24576\n");
     const std::string converted = file("converted.tzx");
-    ASSERT_EQ(std::system(("tapeconv " + quoted(tap_path) + " " + quoted(converted) +
-                           " >/dev/null 2>&1")
-                              .c_str()),
-              0);
+    ASSERT_EQ(
+        std::system(("tapeconv " + quoted(tap_path) + " " + quoted(converted) + " >/dev/null 2>&1")
+                        .c_str()),
+        0);
     const std::string extras = file("extras.tzx");
     ASSERT_TRUE(write_file(extras, tzx_with_extras(tap)));
     const std::vector<std::string> extra_lines = listing(extras);
-    for (const char* kind : {"(Comment)", "(Archive Info)", "(Group Start)", "(Pause)", "(Group End)"}) {
+    for (const char* kind :
+         {"(Comment)", "(Archive Info)", "(Group Start)", "(Pause)", "(Group End)"}) {
         EXPECT_TRUE(std::any_of(extra_lines.begin(), extra_lines.end(), [&](const std::string& l) {
             return l.find(kind) != std::string::npos;
         })) << kind;
@@ -204,10 +206,10 @@ TEST_F(TapeOracle, SavedTapesDifferOnlyInTheEditedChecksum) {
         if (path == tap_path) tap_edited = read_file(copy);
         if (path == converted) {
             const std::string back = file("back.tap");
-            ASSERT_EQ(std::system(("tapeconv " + quoted(copy) + " " + quoted(back) +
-                                   " >/dev/null 2>&1")
-                                      .c_str()),
-                      0);
+            ASSERT_EQ(
+                std::system(
+                    ("tapeconv " + quoted(copy) + " " + quoted(back) + " >/dev/null 2>&1").c_str()),
+                0);
             EXPECT_EQ(read_file(back), tap_edited);
         }
     }

@@ -117,8 +117,7 @@ TEST(PlayTestFormats, TheEmulatorGetsTheEditedTape) {
         run_command_loop();
     } catch (const TestInputExhausted&) {}
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (::access(file("name").c_str(), F_OK) != 0 &&
-           std::chrono::steady_clock::now() < deadline)
+    while (::access(file("name").c_str(), F_OK) != 0 && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ASSERT_TRUE(std::filesystem::exists(file("name"))) << "the stand-in never ran";
     std::string given;
@@ -132,9 +131,9 @@ TEST(PlayTestFormats, TheEmulatorGetsTheEditedTape) {
     std::error_code moved;
     std::filesystem::rename(file("copy"), copy, moved);
     ASSERT_FALSE(moved) << moved.message();
-    ASSERT_EQ(std::system(("tapeconv '" + copy + "' '" + file("copy.tzx") + "' >/dev/null 2>&1 && " +
-                           "tapeconv '" + file("copy.tzx") + "' '" + file("back.tap") +
-                           "' >/dev/null 2>&1")
+    ASSERT_EQ(std::system(("tapeconv '" + copy + "' '" + file("copy.tzx") +
+                           "' >/dev/null 2>&1 && " + "tapeconv '" + file("copy.tzx") + "' '" +
+                           file("back.tap") + "' >/dev/null 2>&1")
                               .c_str()),
               0);
     EXPECT_EQ(read_file(file("back.tap")), game_tap(image.bytes(), {{"mm", 0x6000, 0x2000}}));

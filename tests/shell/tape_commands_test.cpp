@@ -77,8 +77,8 @@ TEST_F(TapeCommands, TheUpgradeNeedsTheMemoryItWritesOnTheTape) {
     EXPECT_EQ(read_file(path()), original);
 
     // A tape that loads all of 0x6000-0xFFFF has room for it.
-    r = run(game_tap(game.bytes(), {{"mm", 0x6000, 0xA000}}), "key U\nkey y\nkey F2\nkey SPACE\n" +
-                                                                  quit_and_record());
+    r = run(game_tap(game.bytes(), {{"mm", 0x6000, 0xA000}}),
+            "key U\nkey y\nkey F2\nkey SPACE\n" + quit_and_record());
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_FALSE(quit_asked());
     const LoadedTape upgraded = read_tape(read_file(path()));
@@ -118,8 +118,8 @@ TEST_F(TapeCommands, ATileThatMovesThePointerOffTheTapeIsPutBack) {
 
 TEST_F(TapeCommands, InfoListsTheBlocksAndWhereTheyLoad) {
     const SnapshotBuilder game(FixtureEngine::K48);
-    ASSERT_TRUE(write_file(path(), game_tap(game.bytes(), {{"engine", 0x6000, 0x2000},
-                                                           {"levels", 0x8000, 0x7E00}})));
+    ASSERT_TRUE(write_file(
+        path(), game_tap(game.bytes(), {{"engine", 0x6000, 0x2000}, {"levels", 0x8000, 0x7E00}})));
     const EditorRun r = run_mmedit(dir, {"--info", "game.tap"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out.rfind("game.tap: TAP tape, 48K engine", 0), 0u) << r.out;
@@ -131,8 +131,7 @@ TEST_F(TapeCommands, InfoListsTheBlocksAndWhereTheyLoad) {
         EXPECT_NE(r.out.find(line), std::string::npos) << line << r.out;
     const EditorRun json = run_mmedit(dir, {"--info", "--json", "game.tap"});
     ASSERT_EQ(json.status, 0) << json.err;
-    EXPECT_NE(json.out.find("\"placed\": [{\"first\": 24576, \"last\": 65023}]"),
-              std::string::npos)
+    EXPECT_NE(json.out.find("\"placed\": [{\"first\": 24576, \"last\": 65023}]"), std::string::npos)
         << json.out;
 }
 
@@ -148,6 +147,33 @@ TEST_F(TapeCommands, TheTextFormGoesOutAndBackIntoTheTape) {
     EXPECT_EQ(read_file(dir + "/copy.tap"), tape);
     r = run_mmedit(dir, {"--info", "copy.tap"});
     EXPECT_EQ(r.status, 0) << r.err;
+}
+
+// The same tile through the text form: the import is refused, nothing is
+// written.
+TEST_F(TapeCommands, AnImportThatMovesTheTilesOffTheTapeIsRefused) {
+    SnapshotBuilder game(FixtureEngine::K16);
+    game.word(0x6BB5, 0x6BB0);
+    const Bytes tape = game_tap(game.bytes(), {{"mm", 0x6000, 0x2000}});
+    ASSERT_TRUE(write_file(path(), tape));
+    EditorRun r = run_mmedit(dir, {"--export-text=game.txt", "game.tap"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::string text = text_file("game.txt");
+    // Row 6 of tile 00 is the pointer's high byte, 0x6b: its first pixel set.
+    const size_t tile = text.find("tile 00\n");
+    ASSERT_NE(tile, std::string::npos);
+    size_t row = tile + 8;
+    for (int i = 0; i < 6; ++i) row = text.find('\n', row) + 1;
+    ASSERT_EQ(text.substr(row, 8), ".##.#.##");
+    text[row] = '#';
+    ASSERT_TRUE(write_file(dir + "/game.txt", Bytes(text.begin(), text.end())));
+    r = run_mmedit(dir, {"--import-text=game.txt", "game.tap"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("after the import the game needs memory the tape does not load: "
+                         "0xebb0-0xebff"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(read_file(path()), tape);
 }
 
 }  // namespace
