@@ -17,6 +17,7 @@
 #include "image/file_replace.h"
 #include "image/snapshot_detect.h"
 #include "image/snapshot_layout.h"
+#include "image/tape_container.h"
 
 const char DEFAULT_SNAPSHOT_PATH[] = "mmorris.sna";
 const char* snapshot_path = DEFAULT_SNAPSHOT_PATH;
@@ -30,6 +31,8 @@ uint8_t* view_pages[4] = {nullptr, memory_banks[5].data(), memory_banks[2].data(
 // The file last loaded, with its banks as loaded; what a save starts from.
 DecodedSnapshot loaded_snapshot;
 std::string load_error;
+// The addresses a loaded tape holds; null for a snapshot, which holds all.
+const std::vector<bool>* held_addresses = nullptr;
 
 // A blank 48K .sna, for an image that no load has filled yet.
 void start_blank_image() {
@@ -88,6 +91,7 @@ uint8_t peek_byte(uint16_t address) {
 void poke_byte(uint16_t address, uint8_t value) {
     uint8_t* page = view_pages[address >> 14];
     if (!page) return;
+    if (held_addresses && !(*held_addresses)[address]) return;  // not on the tape
     note_image_write(address, value);
     page[address & 0x3FFF] = value;
 }
@@ -124,6 +128,7 @@ int load_snapshot() {
     for (const uint8_t bank : decoded.view_banks) memory_banks[bank] = (*decoded.banks)[bank];
     show_view(decoded.view_banks);
     loaded_snapshot = std::move(decoded);
+    held_addresses = loaded_snapshot.tape ? &loaded_snapshot.tape->held : nullptr;
     load_error.clear();
     return 1;
 }
@@ -173,6 +178,7 @@ uint32_t snapshot_surplus_size() {
 
 void clear_snapshot_image() {
     loaded_snapshot = DecodedSnapshot{};
+    held_addresses = nullptr;
     start_blank_image();
     for (MemoryBank& bank : memory_banks) bank.fill(0);
     show_view(loaded_snapshot.view_banks);

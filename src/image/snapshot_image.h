@@ -18,7 +18,8 @@ extern const char* snapshot_path;
 extern const char DEFAULT_SNAPSHOT_PATH[];
 
 // Byte and word accessors by Spectrum address. Addresses below 0x4000 (the
-// ROM) are outside the image: they read as 0xFF and ignore writes.
+// ROM) are outside the image: they read as 0xFF and ignore writes. So do
+// writes to memory a tape does not load, which a save could not keep.
 uint8_t peek_byte(uint16_t address);
 void poke_byte(uint16_t address, uint8_t value);
 uint16_t peek_word(uint16_t address);

@@ -299,7 +299,8 @@ TEST_F(Tapes, RealTapesAreReadAndRefusedForTheMemoryTheyLack) {
 }
 
 // A tape missing a needed range is refused for the missing range; one that
-// holds it all, wherever the tile pointer sends the tiles, loads.
+// holds it all, wherever the tile pointer sends the tiles, loads, and takes
+// writes only where it loads.
 TEST_F(Tapes, TheTilesAreWhereThePointerSays) {
     SnapshotBuilder image = game_16k();
     image.word(0x6BB5, 0x9000);
@@ -312,6 +313,13 @@ TEST_F(Tapes, TheTilesAreWhereThePointerSays) {
     EXPECT_NE(load_snapshot(), 0) << snapshot_load_error();
     EXPECT_TRUE(image_holds(0x904F));
     EXPECT_FALSE(image_holds(0x9050));
+    // What the tape does not load takes no writes, as the ROM takes none.
+    const Bytes before = encode_snapshot();
+    poke_byte(0x9050, 7);
+    poke_byte(0x904F, 7);
+    EXPECT_EQ(peek_byte(0x9050), 0);
+    EXPECT_EQ(peek_byte(0x904F), 7);
+    EXPECT_NE(encode_snapshot(), before);
     EXPECT_EQ(memory_not_held({{0x8FF0, 0x9010}, {0xA000, 0xA000}}), "0x8ff0-0x8fff, 0xa000");
 }
 
