@@ -176,32 +176,48 @@ bool overlaps(const AddressSpan& a, const AddressSpan& b) {
 
 // Why the tape lacks the missing memory: the CODE blocks that would have
 // placed some of it and could not, the data without a header, or else what
-// the tape does place.
+// the tape does place. At most SPANS_NAMED blocks are named.
 std::string missing_context(const TapeContents& tape, const std::vector<AddressSpan>& missing) {
+    // How many missing addresses lie below each address, so that whether a
+    // block's span meets the missing memory is one subtraction.
+    std::vector<uint32_t> missing_below(MEMORY_END + 1, 0);
+    for (const AddressSpan& span : missing)
+        for (uint32_t a = span.first; a <= span.last; ++a) missing_below[a + 1] = 1;
+    for (uint32_t a = 1; a <= MEMORY_END; ++a) missing_below[a] += missing_below[a - 1];
+
     std::string text;
+    size_t named = 0, unnamed = 0;
+    const auto name = [&](const std::string& reason) {
+        if (named < SPANS_NAMED) {
+            text += reason;
+            ++named;
+        } else {
+            ++unnamed;
+        }
+    };
     std::vector<unsigned> headerless;
-    std::vector<AddressSpan> placed;
+    bool any_placed = false;
     for (size_t i = 0; i < tape.blocks.size(); ++i) {
         const TapeBlockFacts& data = tape.blocks[i];
-        if (data.placed) placed.push_back(data.span);
+        const unsigned at = static_cast<unsigned>(i);
+        any_placed = any_placed || data.placed;
         if (!tzx_block_carries_data(data.block.id) || data.header) continue;
         if (data.header_of < 0 && holds_bytes(data) && data.flag == HEADER_FLAG &&
             data.block.data_length == HEADER_BYTES) {
-            text += text_of("; block %u, a header, fails its checksum", static_cast<unsigned>(i));
+            name(text_of("; block %u, a header, fails its checksum", at));
             continue;
         }
         if (data.header_of < 0) {
-            headerless.push_back(static_cast<unsigned>(i));
+            headerless.push_back(at);
             continue;
         }
         if (!data.has_span || data.placed) continue;
-        if (std::none_of(missing.begin(), missing.end(),
-                         [&](const AddressSpan& m) { return overlaps(m, data.span); }))
-            continue;
+        if (missing_below[data.span.last + 1u] == missing_below[data.span.first]) continue;
         const TapeBlockFacts& header = tape.blocks[static_cast<size_t>(data.header_of)];
-        text += text_of("; block %u (%s) %s", static_cast<unsigned>(i),
-                        tape_block_title(header).c_str(), unplaced_reason(header, data).c_str());
+        name(text_of("; block %u (%s) %s", at, tape_block_title(header).c_str(),
+                     unplaced_reason(header, data).c_str()));
     }
+    if (unnamed) text += text_of("; and %u more blocks", static_cast<unsigned>(unnamed));
     if (!headerless.empty()) {
         text += headerless.size() == 1 ? "; block " : "; blocks ";
         for (size_t i = 0; i < headerless.size() && i < SPANS_NAMED; ++i)
@@ -212,7 +228,7 @@ std::string missing_context(const TapeContents& tape, const std::vector<AddressS
                     : " are data without a header, which the editor cannot place";
     }
     if (!text.empty()) return text;
-    if (placed.empty()) return "; no CODE block on it loads into 0x4000-0xffff";
+    if (!any_placed) return "; no CODE block on it loads into 0x4000-0xffff";
     return "; its CODE blocks load only " + spans_text(placed_spans(tape));
 }
 

@@ -223,6 +223,17 @@ std::vector<Refusal> refusals() {
                             tap_block(0xFF, Bytes(0x7DFF, 0))});
     Bytes headerless = cat({engine_only, tap_block(0xFF, Bytes(0x7E00, 0))});
     Bytes many(2 * 70000, 0);  // blocks of no bytes at all
+    // Every other byte placed, every byte between in a block that fails its
+    // checksum: the reason names a few, and the time taken stays small.
+    Bytes sieve;
+    for (uint16_t k = 0; k < 16000; ++k) {
+        const uint16_t even = uint16_t(0x6100 + 2 * k);
+        const Bytes good = tap_code("b", even, {k48.at(even)});
+        Bytes bad = tap_code("c", uint16_t(even + 1), {k48.at(uint16_t(even + 1))});
+        bad.back() ^= 1;
+        sieve.insert(sieve.end(), good.begin(), good.end());
+        sieve.insert(sieve.end(), bad.begin(), bad.end());
+    }
     return {
         {"a block longer than the file", "game.tap", cut, "says it holds 32258 bytes"},
         {"a lone length byte", "game.tap", cat({game, {7}}), "cut short"},
@@ -252,6 +263,9 @@ std::vector<Refusal> refusals() {
         {"no CODE at all", "game.tap", game_tap(k48.bytes(), {}),
          "the game's memory at 0x6100, 0x6bb5-0x6bb6"},
         {"more blocks than any tape", "game.tap", many, "more than 65536 blocks"},
+        {"thousands of blocks that cannot be placed", "game.tap", sieve,
+         "; block 3 (CODE \"c\" 24833,1) fails its checksum; block 7"},
+        {"their count after the first eight", "game.tap", sieve, "; and 12417 more blocks"},
         {"an unknown .tzx block", "game.tzx", cat({tzx_of(game), {0x7E, 1, 2, 3}}),
          "unknown id 0x7e, whose length cannot be known"},
         {"a .tzx block cut short", "game.tzx", cat({tzx_of(game), {0x32, 9, 0, 1}}),
