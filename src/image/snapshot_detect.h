@@ -1,6 +1,6 @@
-// Telling a snapshot's format: by its content first (the .szx signature,
-// the shape of a .z80 header), by the file name's extension after. What is
-// none of them is read as a .sna.
+// Telling a snapshot's format: by its content first (the .szx and .tzx
+// signatures, the shape of a .z80 header), by the file name's extension
+// after (a .tap has no signature). What is none of them is read as a .sna.
 #pragma once
 #include <cstdint>
 #include <string>

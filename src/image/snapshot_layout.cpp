@@ -57,8 +57,9 @@ bool decode_snapshot_file(SnapshotFormat format, std::vector<uint8_t> file, Deco
     case SnapshotFormat::SZX:
         return decode_szx(std::move(file), out, why);
     case SnapshotFormat::TAP:
+        return decode_tap(std::move(file), out, why);
     case SnapshotFormat::TZX:
-        return decode_tape(format, std::move(file), out, why);
+        return decode_tzx(std::move(file), out, why);
     case SnapshotFormat::SNA:
         break;
     }

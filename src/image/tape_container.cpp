@@ -266,6 +266,8 @@ std::string tape_missing_text(const TapeContents& tape, const std::vector<Addres
     return spans_text(missing_spans(tape, needed));
 }
 
+namespace {
+
 bool decode_tape(SnapshotFormat format, std::vector<uint8_t> file, DecodedSnapshot& out,
                  std::string& why) {
     why.clear();
@@ -322,6 +324,16 @@ bool decode_tape(SnapshotFormat format, std::vector<uint8_t> file, DecodedSnapsh
     out.tape = std::move(tape);
     out.file = std::move(file);
     return true;
+}
+
+}  // namespace
+
+bool decode_tap(std::vector<uint8_t> file, DecodedSnapshot& out, std::string& why) {
+    return decode_tape(SnapshotFormat::TAP, std::move(file), out, why);
+}
+
+bool decode_tzx(std::vector<uint8_t> file, DecodedSnapshot& out, std::string& why) {
+    return decode_tape(SnapshotFormat::TZX, std::move(file), out, why);
 }
 
 std::vector<uint8_t> encode_tape(const DecodedSnapshot& loaded, const MemoryBanks& current) {

@@ -38,14 +38,15 @@ struct TapeContents {
     std::vector<bool> held = std::vector<bool>(0x10000, false);  // by address
 };
 
-// Reads a whole .tap or .tzx (format TAP or TZX) into `out`: the placed data
-// in the 48K view (banks 5, 2 and 0), the rest zero. Refused with a reason
-// when the blocks are malformed, when two placed blocks overlap, or when
-// the tape leaves out memory the editor needs for the game it holds.
-bool decode_tape(SnapshotFormat format, std::vector<uint8_t> file, DecodedSnapshot& out,
-                 std::string& why);
-// The file for the current banks: each placed block whose bytes changed
-// written anew with its checksum, every other byte as loaded.
+// Reads a whole .tap or .tzx into `out`: the placed data in the 48K view
+// (banks 5, 2 and 0), the rest zero. Refused with a reason when the blocks
+// are malformed, when two placed blocks overlap, or when the tape leaves out
+// memory the editor needs for the game it holds.
+bool decode_tap(std::vector<uint8_t> file, DecodedSnapshot& out, std::string& why);
+bool decode_tzx(std::vector<uint8_t> file, DecodedSnapshot& out, std::string& why);
+// The file for the current banks, for either kind of tape: each placed
+// block whose bytes changed written anew with its checksum, every other
+// byte as loaded.
 std::vector<uint8_t> encode_tape(const DecodedSnapshot& loaded, const MemoryBanks& current);
 
 // Which of the spans the tape does not hold, as text ("0x8000-0xfdff");

@@ -140,7 +140,7 @@ TEST_F(TapeOracle, RealTapesAreReadAsTzxlistListsThem) {
         const Bytes bytes = read_file(entry.path().string());
         DecodedSnapshot decoded;
         std::string why;
-        EXPECT_FALSE(decode_tape(SnapshotFormat::TAP, bytes, decoded, why));
+        EXPECT_FALSE(decode_tap(bytes, decoded, why));
         // The refusal comes after the blocks are read; read them again
         // from a copy that holds the game as well, to see them.
         const Bytes game =

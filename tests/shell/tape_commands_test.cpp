@@ -34,7 +34,7 @@ struct LoadedTape {
 
 LoadedTape read_tape(const Bytes& file) {
     LoadedTape tape;
-    tape.ok = decode_tape(SnapshotFormat::TAP, file, tape.decoded, tape.why);
+    tape.ok = decode_tap(file, tape.decoded, tape.why);
     return tape;
 }
 
