@@ -41,13 +41,13 @@ bool z80_version1_shape(const std::vector<uint8_t>& file) {
 
 SnapshotFormat detect_snapshot_format(const std::vector<uint8_t>& file, const char* path) {
     if (file.size() >= 4 && std::memcmp(file.data(), "ZXST", 4) == 0) return SnapshotFormat::SZX;
-    if (has_tzx_signature(file)) return SnapshotFormat::TZX;
+    // A .sna's header can take these shapes by chance; its name and size
+    // then say which it is.
+    const bool named_sna = has_extension(path, ".sna") && file.size() >= SNA_48K_SIZE;
+    if (has_tzx_signature(file) && !named_sna) return SnapshotFormat::TZX;
     // A .tap has no signature: its name alone says what it is.
     if (has_extension(path, ".tap")) return SnapshotFormat::TAP;
     if (has_extension(path, ".tzx")) return SnapshotFormat::TZX;
-    // A .sna's header can take this shape by chance; its name and size
-    // then say which it is.
-    const bool named_sna = has_extension(path, ".sna") && file.size() >= SNA_48K_SIZE;
     if (z80_later_version_shape(file) && !named_sna) return SnapshotFormat::Z80;
     if (has_extension(path, ".z80")) return SnapshotFormat::Z80;
     if (has_extension(path, ".szx")) return SnapshotFormat::SZX;

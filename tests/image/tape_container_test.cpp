@@ -10,6 +10,7 @@
 #include "fixtures/game_tapes.h"
 #include "fixtures/snapshot_builder.h"
 #include "image/held_memory.h"
+#include "image/snapshot_detect.h"
 #include "image/snapshot_image.h"
 #include "image/tape_container.h"
 #include "support/editor_reset.h"
@@ -335,6 +336,27 @@ TEST_F(Tapes, TheTilesAreWhereThePointerSays) {
     EXPECT_EQ(peek_byte(0x904F), 7);
     EXPECT_NE(encode_snapshot(), before);
     EXPECT_EQ(memory_not_held({{0x8FF0, 0x9010}, {0xA000, 0xA000}}), "0x8ff0-0x8fff, 0xa000");
+}
+
+// A .tzx by its signature under any name but that of a .sna big enough to
+// be one; a .tap by its name alone.
+TEST(TapeDetection, SignatureAndName) {
+    const Bytes tzx = {'Z', 'X', 'T', 'a', 'p', 'e', '!', 0x1A, 1, 20};
+    Bytes sna_like = tzx;
+    sna_like.resize(49179, 0);
+    const Bytes tap = tap_block(0xFF, {1, 2, 3});
+    const struct {
+        const char* name;
+        const Bytes& bytes;
+        SnapshotFormat format;
+    } cases[] = {
+        {"game.tzx", tzx, SnapshotFormat::TZX},      {"game", tzx, SnapshotFormat::TZX},
+        {"game.tap", tzx, SnapshotFormat::TZX},      {"GAME.SNA", tzx, SnapshotFormat::TZX},
+        {"game.sna", sna_like, SnapshotFormat::SNA}, {"game.TAP", tap, SnapshotFormat::TAP},
+        {"game", tap, SnapshotFormat::SNA},          {"game.tzx", tap, SnapshotFormat::TZX},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(detect_snapshot_format(c.bytes, c.name), c.format) << c.name;
 }
 
 // Program, array and header-less blocks are kept, listed and not placed.
