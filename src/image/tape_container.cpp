@@ -17,6 +17,8 @@ constexpr uint16_t ENGINE_MARK = 0x6100;
 constexpr uint16_t TILE_POINTER = 0x6BB5;
 // Missing spans named in a reason before the rest is only counted.
 constexpr size_t SPANS_NAMED = 8;
+// Characters of a text block that a listing shows.
+constexpr size_t TEXT_SHOWN = 60;
 
 // The 48K view: 0x4000 in bank 5, 0x8000 in bank 2, 0xC000 in bank 0.
 constexpr std::array<uint8_t, 3> VIEW_BANKS = {5, 2, 0};
@@ -51,9 +53,35 @@ bool holds_bytes(const TapeBlockFacts& facts) {
            facts.block.id == TZX_PURE_DATA;
 }
 
+// The text of a text, message or group start block, printable characters
+// only, cut to what a listing line shows.
+std::string block_text(const std::vector<uint8_t>& file, const TapeBlock& block) {
+    size_t at = 0;
+    switch (block.id) {
+    case 0x21:  // group start: length, text
+    case 0x30:  // text description: length, text
+        at = block.start + 2;
+        break;
+    case 0x31:  // message: time, length, text
+        at = block.start + 3;
+        break;
+    default:
+        return "";
+    }
+    std::string text;
+    for (size_t i = at; i < block.start + block.length && text.size() < TEXT_SHOWN; ++i)
+        text += file[i] >= 0x20 && file[i] < 0x7F ? static_cast<char>(file[i]) : ' ';
+    return text;
+}
+
+std::string byte_count(size_t count) {
+    return std::to_string(count) + (count == 1 ? " byte" : " bytes");
+}
+
 TapeBlockFacts facts_of(const std::vector<uint8_t>& file, const TapeBlock& block) {
     TapeBlockFacts facts;
     facts.block = block;
+    facts.text = block_text(file, block);
     if (block.data_length < 2) return facts;
     const uint8_t* data = file.data() + block.data_start;
     facts.flag = data[0];
@@ -370,24 +398,24 @@ std::vector<std::string> tape_block_lines(const TapeContents& tape) {
     for (size_t i = 0; i < tape.blocks.size(); ++i) {
         const TapeBlockFacts& facts = tape.blocks[i];
         std::string line =
-            text_of("block %u: %s, %u bytes", static_cast<unsigned>(i),
-                    tzx_block_name(facts.block.id), static_cast<unsigned>(facts.block.length));
+            text_of("block %u: %s, ", static_cast<unsigned>(i), tzx_block_name(facts.block.id)) +
+            byte_count(facts.block.length);
+        if (!facts.text.empty()) line += ": \"" + facts.text + "\"";
         if (holds_bytes(facts) && facts.block.data_length >= 2) {
             line += facts.checksum_ok ? "" : ", checksum fails";
             if (facts.header) {
                 line += ", header: " + tape_block_title(facts);
             } else if (facts.header_of >= 0) {
                 const TapeBlockFacts& header = tape.blocks[static_cast<size_t>(facts.header_of)];
-                line += text_of(", %u data bytes of block %u",
-                                static_cast<unsigned>(facts.block.data_length - 2),
-                                static_cast<unsigned>(facts.header_of));
+                line += ", " + byte_count(facts.block.data_length - 2) +
+                        text_of(" of data of block %u", static_cast<unsigned>(facts.header_of));
                 if (facts.placed)
                     line += ", placed at " + span_text(facts.span);
                 else if (facts.has_span)
                     line += ", not placed: it " + unplaced_reason(header, facts);
             } else {
-                line += text_of(", %u data bytes without a header, not placed",
-                                static_cast<unsigned>(facts.block.data_length - 2));
+                line += ", " + byte_count(facts.block.data_length - 2) +
+                        " of data without a header, not placed";
             }
         }
         lines.push_back(line);

@@ -30,6 +30,7 @@ struct TapeBlockFacts {
     bool placed = false;    // the data lies in memory
     AddressSpan span{};     // where it lies, or would lie (CODE data only)
     bool has_span = false;  // whether a CODE header gives it a place
+    std::string text;       // a text, message or group start: its text, cut short
 };
 
 // What a tape holds and where its placed data lies.

@@ -370,12 +370,13 @@ TEST_F(Tapes, OtherBlocksAreListedAndKept) {
     const std::vector<std::string> lines = tape_block_lines(*loaded_tape());
     const std::vector<std::string> expected = {
         "block 0: standard data, 21 bytes, header: Program \"mmorris\" LINE 10",
-        "block 1: standard data, 40 bytes, 36 data bytes of block 0",
+        "block 1: standard data, 40 bytes, 36 bytes of data of block 0",
         "block 2: standard data, 21 bytes, header: CODE \"mmorris\" 24576,8192",
-        "block 3: standard data, 8196 bytes, 8192 data bytes of block 2, placed at 0x6000-0x7fff",
+        "block 3: standard data, 8196 bytes, 8192 bytes of data of block 2, placed at "
+        "0x6000-0x7fff",
         "block 4: standard data, 21 bytes, header: Number array \"scores\"",
-        "block 5: standard data, 9 bytes, 5 data bytes of block 4",
-        "block 6: standard data, 6 bytes, 2 data bytes without a header, not placed",
+        "block 5: standard data, 9 bytes, 5 bytes of data of block 4",
+        "block 6: standard data, 6 bytes, 2 bytes of data without a header, not placed",
     };
     EXPECT_EQ(lines, expected);
     EXPECT_EQ(encode_snapshot(), tape);

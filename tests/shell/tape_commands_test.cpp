@@ -125,7 +125,7 @@ TEST_F(TapeCommands, InfoListsTheBlocksAndWhereTheyLoad) {
     EXPECT_EQ(r.out.rfind("game.tap: TAP tape, 48K engine", 0), 0u) << r.out;
     for (const char* line :
          {"block 2: standard data, 21 bytes, header: CODE \"engine\" 24576,8192\n",
-          "block 5: standard data, 32260 bytes, 32256 data bytes of block 4, placed at "
+          "block 5: standard data, 32260 bytes, 32256 bytes of data of block 4, placed at "
           "0x8000-0xfdff\n",
           "placed: 0x6000-0xfdff\n"})
         EXPECT_NE(r.out.find(line), std::string::npos) << line << r.out;
