@@ -48,6 +48,29 @@ std::string json_string(const std::string& text) {
     return out + "\"";
 }
 
+// One block of a tape: its kind and size, and for data its checksum, its
+// header or the header it follows, and where it lies in memory.
+std::string tape_block_json(const TapeContents& tape, size_t index) {
+    const TapeBlockFacts& facts = tape.blocks[index];
+    std::string json;
+    append(json, "%s\n    {\"block\": %u, \"id\": %u, \"kind\": %s, \"length\": %u",
+           index ? "," : "", static_cast<unsigned>(index), static_cast<unsigned>(facts.block.id),
+           json_string(tzx_block_name(facts.block.id)).c_str(),
+           static_cast<unsigned>(facts.block.length));
+    if (!facts.text.empty()) json += ", \"text\": " + json_string(facts.text);
+    if (facts.block.data_length >= 2) {
+        append(json, ", \"flag\": %u, \"checksum_ok\": %s", static_cast<unsigned>(facts.flag),
+               facts.checksum_ok ? "true" : "false");
+    }
+    if (facts.header) json += ", \"header\": " + json_string(tape_block_title(facts));
+    if (facts.header_of >= 0) append(json, ", \"data_of\": %d", facts.header_of);
+    if (facts.placed) {
+        append(json, ", \"placed\": {\"first\": %u, \"last\": %u}",
+               static_cast<unsigned>(facts.span.first), static_cast<unsigned>(facts.span.last));
+    }
+    return json + "}";
+}
+
 }  // namespace
 
 std::string game_summary_text(const std::string& file_name) {
@@ -100,9 +123,7 @@ std::string game_summary_json(const std::string& file_name) {
     json += "  \"format\": " + json_string(format_name()) + ",\n";
     if (const TapeContents* tape = loaded_tape()) {
         json += "  \"tape_blocks\": [";
-        const std::vector<std::string> lines = tape_block_lines(*tape);
-        for (size_t i = 0; i < lines.size(); ++i)
-            json += (i ? ",\n    " : "\n    ") + json_string(lines[i]);
+        for (size_t i = 0; i < tape->blocks.size(); ++i) json += tape_block_json(*tape, i);
         json += "\n  ],\n  \"placed\": [";
         const std::vector<AddressSpan> spans = placed_spans(*tape);
         for (size_t i = 0; i < spans.size(); ++i)

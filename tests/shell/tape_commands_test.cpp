@@ -133,6 +133,13 @@ TEST_F(TapeCommands, InfoListsTheBlocksAndWhereTheyLoad) {
     ASSERT_EQ(json.status, 0) << json.err;
     EXPECT_NE(json.out.find("\"placed\": [{\"first\": 24576, \"last\": 65023}]"), std::string::npos)
         << json.out;
+    for (const char* block :
+         {"{\"block\": 2, \"id\": 16, \"kind\": \"standard data\", \"length\": 21, \"flag\": 0, "
+          "\"checksum_ok\": true, \"header\": \"CODE \\\"engine\\\" 24576,8192\"}",
+          "{\"block\": 5, \"id\": 16, \"kind\": \"standard data\", \"length\": 32260, "
+          "\"flag\": 255, \"checksum_ok\": true, \"data_of\": 4, \"placed\": {\"first\": 32768, "
+          "\"last\": 65023}}"})
+        EXPECT_NE(json.out.find(block), std::string::npos) << block << json.out;
 }
 
 TEST_F(TapeCommands, TheTextFormGoesOutAndBackIntoTheTape) {
