@@ -50,15 +50,15 @@ constexpr int HELP_PAGE_COUNT = static_cast<int>(sizeof HELP_PAGES / sizeof HELP
 
 }  // namespace
 
-void show_help() {
-    save_screen();
+void show_help(EditSession& s) {
+    save_screen(s);
     for (int page = 0; page < HELP_PAGE_COUNT; ++page) {
         // Each page is drawn over the map screen, not over the page before,
         // which may be larger.
-        if (page > 0) restore_screen();
-        message_box(HELP_PAGES[page]);
-        const uint8_t c = read_dismiss_key();
+        if (page > 0) restore_screen(s);
+        message_box(s, HELP_PAGES[page]);
+        const uint8_t c = read_dismiss_key(s);
         if (c == ESC_CHAR) break;
     }
-    restore_screen();
+    restore_screen(s);
 }

@@ -17,7 +17,7 @@
 #include "mapview/map_screen.h"
 #include "shell/block_commands.h"
 #include "shell/editor_state.h"
-#include "shell/play_test.h"
+#include "shell/emulator_launch.h"
 #include "shell/save_report.h"
 #include "shell/submode_commands.h"
 #include "shell/undo_commands.h"

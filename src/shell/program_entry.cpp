@@ -10,11 +10,11 @@
 #include "image/snapshot_image.h"
 #include "input/idle.h"
 #include "input/mouse.h"
-#include "pc/machine.h"
+#include "pc/pc.h"
 #include "pc/outside_end.h"
 #include "shell/command_loop.h"
 #include "shell/crash_recovery.h"
-#include "shell/play_test.h"
+#include "shell/emulator_launch.h"
 #include "shell/recovery_file.h"
 
 uint16_t saved_video_mode = 0;
