@@ -16,6 +16,7 @@
 #include "exchange/png_file.h"
 #include "exchange/tile_sheet.h"
 #include "exchange/title_picture.h"
+#include "image/bounded_read.h"
 #include "image/file_replace.h"
 #include "image/snapshot_image.h"
 
@@ -274,25 +275,14 @@ bool read_input(const std::string& path, std::vector<uint8_t>& bytes, std::strin
         error = "cannot read " + shown + ": " + reason_for(errno);
         return false;
     }
-    bytes.clear();
-    uint8_t block[65536];
-    size_t got;
-    bool too_large = false;
-    while ((got = std::fread(block, 1, sizeof block, file)) > 0) {
-        if (bytes.size() + got > INPUT_LIMIT) {
-            too_large = true;
-            break;
-        }
-        bytes.insert(bytes.end(), block, block + got);
-    }
-    const bool failed = std::ferror(file) != 0;
+    const BoundedRead read = read_bounded(file, INPUT_LIMIT, bytes);
     const int saved = errno;
     if (!from_stdin) std::fclose(file);
-    if (too_large) {
+    if (read == BoundedRead::TOO_LARGE) {
         error = shown + " is larger than " + std::to_string(INPUT_LIMIT >> 20) + " MiB";
         return false;
     }
-    if (failed) {
+    if (read == BoundedRead::FAILED) {
         error = "cannot read " + shown + ": " + reason_for(saved);
         return false;
     }

@@ -6,6 +6,7 @@
 
 #include "exchange/game_text.h"
 #include "exchange/level_facts.h"
+#include "image/snapshot_formats.h"
 
 namespace {
 
@@ -15,12 +16,9 @@ void append(std::string& text, const char* format, auto... values) {
     if (length > 0) text.append(line, std::min(static_cast<size_t>(length), sizeof line - 1));
 }
 
-// "SNA" for ".sna".
+// "SNA" for a .sna.
 std::string format_name(const SnapshotImage& image) {
-    std::string name = image.extension();
-    if (!name.empty() && name[0] == '.') name.erase(0, 1);
-    for (char& c : name) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
-    return name;
+    return snapshot_format_row(image.format()).name;
 }
 
 std::array<int, 256> cell_counts(const LevelMap& map) {

@@ -325,7 +325,7 @@ private:
             return fail(number, "the engine is 16k or 48k, not " + quoted(words[1]));
         if (is_16k != is_16k_engine(image_))
             return fail(number, std::string("the text is for the ") + (is_16k ? "16K" : "48K") +
-                                    " engine, but " + snapshot_path + " has the " + engine_name() +
+                                    " engine, but " + image_.path() + " has the " + engine_name() +
                                     " engine" +
                                     (is_16k ? "" : " (upgrade it first with U in the editor)"));
         return true;

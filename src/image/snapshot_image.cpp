@@ -7,48 +7,16 @@
 // changed banks re-coded, and replace the file as a whole.
 #include "image/snapshot_image.h"
 
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "image/bounded_read.h"
 #include "image/file_replace.h"
 #include "image/snapshot_detect.h"
+#include "image/snapshot_formats.h"
 
 const char DEFAULT_SNAPSHOT_PATH[] = "mmorris.sna";
-
-namespace {
-
-enum class ReadResult { OK, MISSING, TOO_LARGE, FAILED };
-
-// Reads the whole file, but never more than the limit: a larger regular
-// file is refused unread, and a device or pipe is read only that far.
-ReadResult read_snapshot_file(const char* path, std::vector<uint8_t>& contents) {
-    std::FILE* file = std::fopen(path, "rb");
-    if (!file) return ReadResult::MISSING;
-    struct stat info;
-    if (::fstat(::fileno(file), &info) == 0 && S_ISREG(info.st_mode) &&
-        static_cast<uint64_t>(info.st_size) > SNAPSHOT_FILE_LIMIT) {
-        std::fclose(file);
-        return ReadResult::TOO_LARGE;
-    }
-    contents.clear();
-    uint8_t block[65536];
-    size_t n;
-    while ((n = std::fread(block, 1, sizeof block, file)) > 0) {
-        if (contents.size() + n > SNAPSHOT_FILE_LIMIT) {
-            std::fclose(file);
-            return ReadResult::TOO_LARGE;
-        }
-        contents.insert(contents.end(), block, block + n);
-    }
-    const bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    return failed ? ReadResult::FAILED : ReadResult::OK;
-}
-
-}  // namespace
 
 SnapshotImage::SnapshotImage() {
     start_blank();
@@ -87,15 +55,19 @@ void SnapshotImage::poke_word(uint16_t address, uint16_t value) {
 }
 
 bool SnapshotImage::load() {
+    std::FILE* file = std::fopen(path_.c_str(), "rb");
+    if (!file) {
+        load_error_.clear();
+        return false;
+    }
     std::vector<uint8_t> contents;
-    switch (read_snapshot_file(path_.c_str(), contents)) {
-    case ReadResult::OK:
-        break;
-    case ReadResult::TOO_LARGE:
+    const BoundedRead read = read_bounded(file, SNAPSHOT_FILE_LIMIT, contents);
+    std::fclose(file);
+    if (read == BoundedRead::TOO_LARGE) {
         load_error_ = "the file is larger than 16 MiB, more than any snapshot holds";
         return false;
-    case ReadResult::MISSING:
-    case ReadResult::FAILED:
+    }
+    if (read == BoundedRead::FAILED) {
         load_error_.clear();
         return false;
     }
@@ -126,15 +98,7 @@ std::vector<uint8_t> SnapshotImage::encode() const {
 }
 
 const char* SnapshotImage::extension() const {
-    switch (loaded_.format) {
-    case SnapshotFormat::Z80:
-        return ".z80";
-    case SnapshotFormat::SZX:
-        return ".szx";
-    case SnapshotFormat::SNA:
-        break;
-    }
-    return ".sna";
+    return snapshot_format_row(loaded_.format).extensions[0];
 }
 
 uint32_t SnapshotImage::surplus_size() const {

@@ -5,14 +5,13 @@
 
 #include "session/edit_session.h"
 
-
 void draw_background(EditSession& s);
 void draw_background_vga(EditSession& s);
 void draw_background_cga(EditSession& s);
 void draw_background_mda(EditSession& s);
 void draw_map(EditSession& s);
 void refresh_cell(EditSession& s, int column, int row, int highlight);
-// The map cell under the last click (input/mouse.h): false when the click
+// The map cell under the session's last click: false when the click
 // is not on the map (on the status line, right of the map, below it).
 bool clicked_map_cell(EditSession& s, int16_t* row, int16_t* column);
 // The cell under the editor's cursor drawn highlighted, or plain again.

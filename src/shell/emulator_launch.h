@@ -13,8 +13,9 @@
 inline constexpr const char DEFAULT_EMULATOR[] = "fuse-sdl";
 inline constexpr const char DEFAULT_EMULATOR_PACKAGE[] = "fuse-emulator-sdl";
 
-// F5: writes the image, starts the emulator on it, and tells the user in a
-// notice when no emulator can be found or started. Never ends the editor.
+// F5: writes the image, starts the emulator on it (the session's emulator
+// command, or else MMEDIT_EMULATOR, or else the default), and tells the user
+// in a notice when no emulator can be found or started. Never ends the editor.
 void command_play_test(EditSession& s);
 
 // Removes the temporary snapshots and their folder, and reaps emulators that

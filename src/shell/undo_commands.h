@@ -3,8 +3,8 @@
 // button up) counting as one.
 #pragma once
 
-#include "session/edit_session.h"
 #include "input/key_codes.h"
+#include "session/edit_session.h"
 
 // A fresh start: no history, the image as loaded counts as saved.
 void start_edit_steps(EditSession& s);

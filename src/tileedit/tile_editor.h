@@ -4,7 +4,6 @@
 
 #include "session/edit_session.h"
 
-
 int16_t edit_tile(EditSession& s);
 void toggle_tile_pixel(EditSession& s, int column, int row);
 void draw_tile_pixel(EditSession& s, int column, int row, int cursor);

@@ -4,7 +4,6 @@
 
 #include "session/edit_session.h"
 
-
 int16_t edit_title(EditSession& s);
 int title_pixel(EditSession& s, int column, int picture_row);
 void toggle_title_pixel(EditSession& s, int column, int picture_row);

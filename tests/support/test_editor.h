@@ -9,6 +9,7 @@
 #include <string>
 
 #include "pc/host.h"
+#include "pc/mouse_input.h"
 #include "session/edit_session.h"
 
 struct TestAdapter {
