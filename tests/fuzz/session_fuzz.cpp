@@ -26,8 +26,8 @@
 #include "pc/pc.h"
 #include "shell/command_loop.h"
 #include "shell/emulator_launch.h"
-#include "support/test_editor.h"
 #include "support/editor_run.h"
+#include "support/test_editor.h"
 
 namespace {
 

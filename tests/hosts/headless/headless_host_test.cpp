@@ -55,7 +55,7 @@ TEST(HeadlessHost, OptionsSetTheServicesAndTheScript) {
     host->await_input(true);
     EXPECT_EQ(pc.console.size(), 1u);
     EXPECT_EQ(pc.console.front(), 'A');
-    
+
     options = HostOptions{};
     options.no_idle = true;
     host = make_headless_host(pc, options, error);  // no script: nothing to run
