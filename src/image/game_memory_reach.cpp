@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "image/game_memory.h"
-#include "image/snapshot_image.h"
+#include "image/view_pages.h"
 
 namespace {
 
@@ -15,8 +15,6 @@ constexpr uint16_t TILES_16K = 0x7BF7;
 constexpr uint16_t TILES_48K = 0x7127;
 constexpr uint16_t SPRITE_SIZE = 32;
 constexpr uint32_t TILE_SIZE = 8;
-constexpr uint32_t CELL_TYPES_16K = 10;
-constexpr uint32_t CELL_TYPES_48K = 256;
 
 void add(std::vector<AddressSpan>& spans, uint32_t first, uint32_t count) {
     // Only what lies in RAM: below 0x4000 is the ROM, which no image holds.
@@ -84,17 +82,18 @@ std::vector<AddressSpan> game_memory_reach(std::optional<uint8_t> engine_mark,
         add_48k(spans);
     }
     if (tile_pointer)
-        add(spans, *tile_pointer, TILE_SIZE * (engine_16k ? CELL_TYPES_16K : CELL_TYPES_48K));
+        add(spans, *tile_pointer,
+            TILE_SIZE * static_cast<uint32_t>(engine_16k ? CELL_TYPES_16K : CELL_TYPES_48K));
     return merge_spans(std::move(spans));
 }
 
 std::vector<AddressSpan> engine_upgrade_reach() {
     std::vector<AddressSpan> spans;
     add_common(spans);
-    add_16k(spans);                                     // the maps and records it moves
-    add(spans, TILES_16K, TILE_SIZE * CELL_TYPES_16K);  // the tiles it moves
+    add_16k(spans);                                               // the maps and records it moves
+    add(spans, TILES_16K, TILE_SIZE * uint32_t{CELL_TYPES_16K});  // the tiles it moves
     add_48k(spans);
-    add(spans, TILES_48K, TILE_SIZE * CELL_TYPES_48K);
+    add(spans, TILES_48K, TILE_SIZE * uint32_t{CELL_TYPES_48K});
     return merge_spans(std::move(spans));
 }
 

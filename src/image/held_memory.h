@@ -1,4 +1,4 @@
-// Which memory the image holds: a snapshot all of 0x4000-0xFFFF, a tape
+// Which memory an image holds: a snapshot all of 0x4000-0xFFFF, a tape
 // only what its CODE blocks place. An edit that would need memory the image
 // does not hold (the engine upgrade on a tape that loads no 0x8000-0xFDFF,
 // a tile pointer moved to bitmaps the tape does not load) is refused, since
@@ -10,12 +10,14 @@
 
 #include "image/game_memory_reach.h"
 
-bool image_holds(uint16_t address);
+class SnapshotImage;
+
+bool image_holds(const SnapshotImage& image, uint16_t address);
 
 // The spans of `needed` the image does not hold, as text ("0x8000-0xfdff");
 // empty when it holds them all.
-std::string memory_not_held(const std::vector<AddressSpan>& needed);
+std::string memory_not_held(const SnapshotImage& image, const std::vector<AddressSpan>& needed);
 
 // What the game needs with the engine mark and tile pointer as they stand
 // now that the image does not hold; empty when it holds it all.
-std::string game_memory_not_held();
+std::string game_memory_not_held(const SnapshotImage& image);

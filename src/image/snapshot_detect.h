@@ -1,6 +1,7 @@
-// Telling a snapshot's format: by its content first (the .szx and .tzx
-// signatures, the shape of a .z80 header), by the file name's extension
-// after (a .tap has no signature). What is none of them is read as a .sna.
+// Telling a snapshot's format: what each format of the table
+// (image/snapshot_formats.h) finds in the content, its own mark or the
+// shape of its header, weighed against the file name's extension. What is
+// none of them is read as a .sna.
 #pragma once
 #include <cstdint>
 #include <string>

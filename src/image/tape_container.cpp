@@ -356,6 +356,14 @@ bool decode_tape(SnapshotFormat format, std::vector<uint8_t> file, DecodedSnapsh
 
 }  // namespace
 
+Resemblance tzx_resemblance(const std::vector<uint8_t>& file) {
+    return has_tzx_signature(file) ? Resemblance::SIGNATURE : Resemblance::NONE;
+}
+
+Resemblance tap_resemblance(const std::vector<uint8_t>&) {
+    return Resemblance::NONE;
+}
+
 bool decode_tap(std::vector<uint8_t> file, DecodedSnapshot& out, std::string& why) {
     return decode_tape(SnapshotFormat::TAP, std::move(file), out, why);
 }

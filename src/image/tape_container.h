@@ -39,6 +39,10 @@ struct TapeContents {
     std::vector<bool> held = std::vector<bool>(0x10000, false);  // by address
 };
 
+// A .tzx has its signature; a .tap has no mark at all, only its name.
+Resemblance tzx_resemblance(const std::vector<uint8_t>& file);
+Resemblance tap_resemblance(const std::vector<uint8_t>& file);
+
 // Reads a whole .tap or .tzx into `out`: the placed data in the 48K view
 // (banks 5, 2 and 0), the rest zero. Refused with a reason when the blocks
 // are malformed, when two placed blocks overlap, or when the tape leaves out

@@ -6,10 +6,8 @@
 #include "image/engine_upgrade.h"
 #include "image/game_memory.h"
 #include "image/held_memory.h"
-#include "image/snapshot_image.h"
 #include "mapview/map_screen.h"
 #include "mapview/teleport_mode.h"
-#include "shell/editor_state.h"
 #include "tileedit/tile_editor.h"
 #include "titleedit/title_editor.h"
 
@@ -26,53 +24,53 @@ constexpr char TAPE_LACKS_TILES[] =
 
 }  // namespace
 
-void command_upgrade_engine() {
-    if (!is_16k_engine()) {
-        notify("Already 48k");
+void command_upgrade_engine(EditSession& s) {
+    if (!is_16k_engine(s.image)) {
+        notify(s, "Already 48k");
         return;
     }
-    if (!memory_not_held(engine_upgrade_reach()).empty()) {
-        notify(TAPE_LACKS_UPGRADE);
+    if (!memory_not_held(s.image, engine_upgrade_reach()).empty()) {
+        notify(s, TAPE_LACKS_UPGRADE);
         return;
     }
-    if (!confirm("Upgrade to 48k game")) return;
-    changed = 1;
-    upgrade_engine();
-    draw_map();
-    cell_type_count = is_16k_engine() ? 10 : 256;
-    draw_cell_panel();
-    show_cursor();
+    if (!confirm(s, "Upgrade to 48k game")) return;
+    s.state.changed = 1;
+    upgrade_engine(s.image);
+    draw_map(s);
+    s.state.cell_type_count = static_cast<int16_t>(offered_cell_types(s.image));
+    draw_cell_panel(s);
+    show_cursor(s);
 }
 
-void command_edit_displacement() {
-    if (edit_displacement() != 0) changed = 1;
-    draw_map();
-    show_cursor();
+void command_edit_displacement(EditSession& s) {
+    if (edit_displacement(s) != 0) s.state.changed = 1;
+    draw_map(s);
+    show_cursor(s);
 }
 
-void command_edit_tile() {
+void command_edit_tile(EditSession& s) {
     // Where the editor will write, and what is there now: a tile that holds
     // the tile pointer can move every tile when it changes.
-    const uint16_t tile = uint16_t(tile_graphics_address() + 8 * cell_type);
+    const uint16_t tile = uint16_t(tile_graphics_address(s.image) + 8 * s.state.cell_type);
     uint8_t entry[8];
-    for (uint16_t i = 0; i < 8; ++i) entry[i] = peek_byte(uint16_t(tile + i));
-    if (edit_tile() == 1) {
-        if (game_memory_not_held().empty()) {
-            changed = 1;
+    for (uint16_t i = 0; i < 8; ++i) entry[i] = s.image.peek_byte(uint16_t(tile + i));
+    if (edit_tile(s) == 1) {
+        if (game_memory_not_held(s.image).empty()) {
+            s.state.changed = 1;
         } else {
-            for (uint16_t i = 0; i < 8; ++i) poke_byte(uint16_t(tile + i), entry[i]);
-            notify(TAPE_LACKS_TILES);
+            for (uint16_t i = 0; i < 8; ++i) s.image.poke_byte(uint16_t(tile + i), entry[i]);
+            notify(s, TAPE_LACKS_TILES);
         }
     }
-    draw_cell_panel();
-    draw_map();
-    show_cursor();
+    draw_cell_panel(s);
+    draw_map(s);
+    show_cursor(s);
 }
 
-void command_edit_title() {
-    if (edit_title() == 1) changed = 1;
-    draw_background();
-    draw_map();
-    draw_cell_panel();
-    show_cursor();
+void command_edit_title(EditSession& s) {
+    if (edit_title(s) == 1) s.state.changed = 1;
+    draw_background(s);
+    draw_map(s);
+    draw_cell_panel(s);
+    show_cursor(s);
 }

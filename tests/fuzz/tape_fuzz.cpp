@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,6 @@
 #include "image/held_memory.h"
 #include "image/snapshot_image.h"
 #include "image/tape_container.h"
-#include "support/editor_reset.h"
 #include "support/editor_run.h"
 
 namespace {
@@ -43,32 +43,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::vector<uint8_t> file(data + 1, data + size);
     if (!write_file(input, file)) return 0;
 
-    reset_editor();
+    auto image = std::make_unique<SnapshotImage>();
     for (uint32_t a = RAM_START; a <= 0xFFFF; ++a)
-        poke_byte(static_cast<uint16_t>(a), static_cast<uint8_t>(a * 3 + (a >> 8)));
-    const std::vector<uint8_t> before = encode_snapshot();
+        image->poke_byte(static_cast<uint16_t>(a), static_cast<uint8_t>(a * 3 + (a >> 8)));
+    const std::vector<uint8_t> before = image->encode();
 
-    snapshot_path = input.c_str();
-    const int loaded = load_snapshot();
-    snapshot_path = DEFAULT_SNAPSHOT_PATH;
-    if (!loaded) {
-        check(encode_snapshot() == before, "a failed load changed the image");
-        check(loaded_tape() == nullptr, "a failed load left a tape");
+    image->set_path(input);
+    if (!image->load()) {
+        check(image->encode() == before, "a failed load changed the image");
+        check(image->tape() == nullptr, "a failed load left a tape");
         return 0;
     }
-    check(encode_snapshot() == file, "a loaded tape does not save back byte for byte");
-    const TapeContents* tape = loaded_tape();
+    check(image->encode() == file, "a loaded tape does not save back byte for byte");
+    const TapeContents* tape = image->tape();
     check(tape != nullptr, "a loaded tape is not a tape");
-    check(game_memory_not_held().empty(), "a tape loaded without the game's memory");
+    check(game_memory_not_held(*image).empty(), "a tape loaded without the game's memory");
 
     // One placed byte, chosen by the input, inverted.
     std::vector<uint16_t> held;
     for (uint32_t a = RAM_START; a <= 0xFFFF; ++a)
-        if (image_holds(static_cast<uint16_t>(a))) held.push_back(static_cast<uint16_t>(a));
+        if (image_holds(*image, static_cast<uint16_t>(a))) held.push_back(static_cast<uint16_t>(a));
     check(!held.empty(), "a loaded tape holds nothing");
     const uint16_t address = held[(size * 7919u) % held.size()];
-    poke_byte(address, static_cast<uint8_t>(~peek_byte(address)));
-    const std::vector<uint8_t> edited = encode_snapshot();
+    image->poke_byte(address, static_cast<uint8_t>(~image->peek_byte(address)));
+    const std::vector<uint8_t> edited = image->encode();
     check(edited.size() == file.size(), "an edit changed the tape's length");
     std::vector<size_t> changed;
     for (size_t i = 0; i < file.size(); ++i)
@@ -85,12 +83,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     check(sum == 0, "the edited block fails its checksum");
 
     check(write_file(input, edited), "cannot write the edited tape");
-    const uint8_t value = peek_byte(address);
-    reset_editor();
-    snapshot_path = input.c_str();
-    check(load_snapshot() != 0, "the edited tape does not load");
-    snapshot_path = DEFAULT_SNAPSHOT_PATH;
-    check(peek_byte(address) == value, "the edit does not read back");
-    check(encode_snapshot() == edited, "the edited tape does not save back byte for byte");
+    const uint8_t value = image->peek_byte(address);
+    image = std::make_unique<SnapshotImage>();
+    image->set_path(input);
+    check(image->load(), "the edited tape does not load");
+    check(image->peek_byte(address) == value, "the edit does not read back");
+    check(image->encode() == edited, "the edited tape does not save back byte for byte");
     return 0;
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "fixtures/game_tapes.h"
@@ -13,7 +14,6 @@
 #include "image/snapshot_detect.h"
 #include "image/snapshot_image.h"
 #include "image/tape_container.h"
-#include "support/editor_reset.h"
 #include "support/editor_run.h"
 
 namespace {
@@ -76,19 +76,19 @@ std::vector<TapeFile> game_tapes() {
 
 class Tapes : public ::testing::Test {
 protected:
-    void SetUp() override {
-        reset_editor();
-        dir = make_temp_dir();
-    }
-    void TearDown() override {
-        snapshot_path = DEFAULT_SNAPSHOT_PATH;
-        fs::remove_all(dir);
-    }
+    void SetUp() override { dir = make_temp_dir(); }
+    void TearDown() override { fs::remove_all(dir); }
     void use(const std::string& name, const Bytes& bytes) {
         path = dir + "/" + name;
         ASSERT_TRUE(write_file(path, bytes));
-        snapshot_path = path.c_str();
+        image->set_path(path);
     }
+    // A fresh image, as a new run of the editor would have, on `path`.
+    void start_again() {
+        image = std::make_unique<SnapshotImage>();
+        image->set_path(path);
+    }
+    std::unique_ptr<SnapshotImage> image = std::make_unique<SnapshotImage>();
     std::string dir, path;
 };
 
@@ -96,17 +96,17 @@ TEST_F(Tapes, PlaceTheirCodeAndSaveBackByteForByte) {
     for (const TapeFile& tape : game_tapes()) {
         SCOPED_TRACE(tape.name);
         use(tape.file_name, tape.bytes);
-        ASSERT_NE(load_snapshot(), 0) << snapshot_load_error();
+        ASSERT_TRUE(image->load()) << image->load_error();
         const bool tzx = fs::path(tape.file_name).extension() != ".tap";
-        EXPECT_STREQ(snapshot_extension(), tzx ? ".tzx" : ".tap");
-        ASSERT_NE(loaded_tape(), nullptr);
+        EXPECT_STREQ(image->extension(), tzx ? ".tzx" : ".tap");
+        ASSERT_NE(image->tape(), nullptr);
         int wrong = 0;
         for (uint32_t a = 0x6000; a <= 0x7FFF; ++a)
-            wrong += peek_byte(uint16_t(a)) != tape.image.at(uint16_t(a));
+            wrong += image->peek_byte(uint16_t(a)) != tape.image.at(uint16_t(a));
         EXPECT_EQ(wrong, 0);
-        EXPECT_EQ(encode_snapshot(), tape.bytes);
-        EXPECT_EQ(game_memory_not_held(), "");
-        ASSERT_NE(save_snapshot(), 0);
+        EXPECT_EQ(image->encode(), tape.bytes);
+        EXPECT_EQ(game_memory_not_held(*image), "");
+        ASSERT_TRUE(image->save());
         EXPECT_EQ(read_file(path), tape.bytes);
     }
 }
@@ -134,16 +134,16 @@ TEST_F(Tapes, AnEditChangesItsByteAndItsBlocksChecksumOnly) {
     for (const TapeFile& tape : game_tapes()) {
         SCOPED_TRACE(tape.name);
         use(tape.file_name, tape.bytes);
-        ASSERT_NE(load_snapshot(), 0) << snapshot_load_error();
+        ASSERT_TRUE(image->load()) << image->load_error();
         const uint16_t address = tape.image.map_address(1);
-        poke_byte(address, uint8_t(peek_byte(address) ^ 0x5A));
-        ASSERT_NE(save_snapshot(), 0);
+        image->poke_byte(address, uint8_t(image->peek_byte(address) ^ 0x5A));
+        ASSERT_TRUE(image->save());
         const Bytes saved = read_file(path);
         ASSERT_EQ(saved.size(), tape.bytes.size());
         const std::vector<size_t> changed = differences(saved, tape.bytes);
         ASSERT_EQ(changed.size(), 2u);
-        EXPECT_EQ(changed[1], checksum_after(*loaded_tape(), changed[0]));
-        const TapeContents& contents = *loaded_tape();
+        EXPECT_EQ(changed[1], checksum_after(*image->tape(), changed[0]));
+        const TapeContents& contents = *image->tape();
         for (const TapeBlockFacts& facts : contents.blocks) {
             if (!facts.block.data_length) continue;
             uint8_t sum = 0;
@@ -152,11 +152,10 @@ TEST_F(Tapes, AnEditChangesItsByteAndItsBlocksChecksumOnly) {
             EXPECT_EQ(sum, 0) << "block at " << facts.block.start;
         }
 
-        reset_editor();
-        snapshot_path = path.c_str();
-        ASSERT_NE(load_snapshot(), 0) << snapshot_load_error();
-        EXPECT_EQ(peek_byte(address), uint8_t(tape.image.at(address) ^ 0x5A));
-        EXPECT_EQ(encode_snapshot(), saved);
+        start_again();
+        ASSERT_TRUE(image->load()) << image->load_error();
+        EXPECT_EQ(image->peek_byte(address), uint8_t(tape.image.at(address) ^ 0x5A));
+        EXPECT_EQ(image->encode(), saved);
     }
 }
 
@@ -278,16 +277,16 @@ std::vector<Refusal> refusals() {
 // Each is refused with its reason; the image and its format stay as they were.
 TEST_F(Tapes, BadTapesAreRefusedWithTheirReason) {
     use("before.tap", game_tap(game_48k().bytes(), ONE_48K_BLOCK));
-    ASSERT_NE(load_snapshot(), 0) << snapshot_load_error();
-    const Bytes before = encode_snapshot();
+    ASSERT_TRUE(image->load()) << image->load_error();
+    const Bytes before = image->encode();
     for (const Refusal& refusal : refusals()) {
         SCOPED_TRACE(refusal.name);
         use(refusal.file_name, refusal.bytes);
-        EXPECT_EQ(load_snapshot(), 0);
-        EXPECT_NE(std::string(snapshot_load_error()).find(refusal.reason), std::string::npos)
-            << snapshot_load_error();
-        EXPECT_EQ(encode_snapshot(), before);
-        EXPECT_STREQ(snapshot_extension(), ".tap");
+        EXPECT_FALSE(image->load());
+        EXPECT_NE(image->load_error().find(refusal.reason), std::string::npos)
+            << image->load_error();
+        EXPECT_EQ(image->encode(), before);
+        EXPECT_STREQ(image->extension(), ".tap");
     }
 }
 
@@ -303,11 +302,9 @@ TEST_F(Tapes, RealTapesAreReadAndRefusedForTheMemoryTheyLack) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
-        snapshot_path = MMEDIT_FIXTURE_DIR "/real-tap/";
-        const std::string name = std::string(MMEDIT_FIXTURE_DIR "/real-tap/") + c.file;
-        snapshot_path = name.c_str();
-        EXPECT_EQ(load_snapshot(), 0);
-        const std::string why = snapshot_load_error();
+        image->set_path(std::string(MMEDIT_FIXTURE_DIR "/real-tap/") + c.file);
+        EXPECT_FALSE(image->load());
+        const std::string why = image->load_error();
         EXPECT_EQ(why.rfind("the tape does not load the game's memory at 0x6100, ", 0), 0u) << why;
         EXPECT_NE(why.find(c.reason), std::string::npos) << why;
     }
@@ -317,29 +314,30 @@ TEST_F(Tapes, RealTapesAreReadAndRefusedForTheMemoryTheyLack) {
 // holds it all, wherever the tile pointer sends the tiles, loads, and takes
 // writes only where it loads.
 TEST_F(Tapes, TheTilesAreWhereThePointerSays) {
-    SnapshotBuilder image = game_16k();
-    image.word(0x6BB5, 0x9000);
+    SnapshotBuilder game = game_16k();
+    game.word(0x6BB5, 0x9000);
     const std::vector<TapeCode> code = {{"mm", 0x6000, 0x2000}};
-    use("game.tap", game_tap(image.bytes(), code));
-    EXPECT_EQ(load_snapshot(), 0);
-    EXPECT_NE(std::string(snapshot_load_error()).find("at 0x9000-0x904f"), std::string::npos)
-        << snapshot_load_error();
-    use("game.tap", game_tap(image.bytes(), {{"mm", 0x6000, 0x2000}, {"tiles", 0x9000, 80}}));
-    EXPECT_NE(load_snapshot(), 0) << snapshot_load_error();
-    EXPECT_TRUE(image_holds(0x904F));
-    EXPECT_FALSE(image_holds(0x9050));
+    use("game.tap", game_tap(game.bytes(), code));
+    EXPECT_FALSE(image->load());
+    EXPECT_NE(image->load_error().find("at 0x9000-0x904f"), std::string::npos)
+        << image->load_error();
+    use("game.tap", game_tap(game.bytes(), {{"mm", 0x6000, 0x2000}, {"tiles", 0x9000, 80}}));
+    EXPECT_TRUE(image->load()) << image->load_error();
+    EXPECT_TRUE(image_holds(*image, 0x904F));
+    EXPECT_FALSE(image_holds(*image, 0x9050));
     // What the tape does not load takes no writes, as the ROM takes none.
-    const Bytes before = encode_snapshot();
-    poke_byte(0x9050, 7);
-    poke_byte(0x904F, 7);
-    EXPECT_EQ(peek_byte(0x9050), 0);
-    EXPECT_EQ(peek_byte(0x904F), 7);
-    EXPECT_NE(encode_snapshot(), before);
-    EXPECT_EQ(memory_not_held({{0x8FF0, 0x9010}, {0xA000, 0xA000}}), "0x8ff0-0x8fff, 0xa000");
+    const Bytes before = image->encode();
+    image->poke_byte(0x9050, 7);
+    image->poke_byte(0x904F, 7);
+    EXPECT_EQ(image->peek_byte(0x9050), 0);
+    EXPECT_EQ(image->peek_byte(0x904F), 7);
+    EXPECT_NE(image->encode(), before);
+    EXPECT_EQ(memory_not_held(*image, {{0x8FF0, 0x9010}, {0xA000, 0xA000}}),
+              "0x8ff0-0x8fff, 0xa000");
 }
 
-// A .tzx by its signature under any name but that of a .sna big enough to
-// be one; a .tap by its name alone.
+// A .tzx by its signature under any name, as an .szx by its own; a .tap by
+// its name alone.
 TEST(TapeDetection, SignatureAndName) {
     const Bytes tzx = {'Z', 'X', 'T', 'a', 'p', 'e', '!', 0x1A, 1, 20};
     Bytes sna_like = tzx;
@@ -352,7 +350,7 @@ TEST(TapeDetection, SignatureAndName) {
     } cases[] = {
         {"game.tzx", tzx, SnapshotFormat::TZX},      {"game", tzx, SnapshotFormat::TZX},
         {"game.tap", tzx, SnapshotFormat::TZX},      {"GAME.SNA", tzx, SnapshotFormat::TZX},
-        {"game.sna", sna_like, SnapshotFormat::SNA}, {"game.TAP", tap, SnapshotFormat::TAP},
+        {"game.sna", sna_like, SnapshotFormat::TZX}, {"game.TAP", tap, SnapshotFormat::TAP},
         {"game", tap, SnapshotFormat::SNA},          {"game.tzx", tap, SnapshotFormat::TZX},
     };
     for (const auto& c : cases)
@@ -366,8 +364,8 @@ TEST_F(Tapes, OtherBlocksAreListedAndKept) {
         cat({game_tap(k16.bytes(), ONE_16K_BLOCK), tap_block(0, tape_header(1, "scores", 5, 0, 0)),
              tap_block(0xFF, {1, 2, 3, 4, 5}), tap_block(0x44, {9, 9})});
     use("game.tap", tape);
-    ASSERT_NE(load_snapshot(), 0) << snapshot_load_error();
-    const std::vector<std::string> lines = tape_block_lines(*loaded_tape());
+    ASSERT_TRUE(image->load()) << image->load_error();
+    const std::vector<std::string> lines = tape_block_lines(*image->tape());
     const std::vector<std::string> expected = {
         "block 0: standard data, 21 bytes, header: Program \"mmorris\" LINE 10",
         "block 1: standard data, 40 bytes, 36 bytes of data of block 0",
@@ -379,7 +377,7 @@ TEST_F(Tapes, OtherBlocksAreListedAndKept) {
         "block 6: standard data, 6 bytes, 2 bytes of data without a header, not placed",
     };
     EXPECT_EQ(lines, expected);
-    EXPECT_EQ(encode_snapshot(), tape);
+    EXPECT_EQ(image->encode(), tape);
 }
 
 }  // namespace

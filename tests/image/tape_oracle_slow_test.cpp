@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -14,7 +15,6 @@
 #include "fixtures/snapshot_builder.h"
 #include "image/snapshot_image.h"
 #include "image/tape_container.h"
-#include "support/editor_reset.h"
 #include "support/editor_run.h"
 
 namespace {
@@ -115,20 +115,20 @@ class TapeOracle : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!have_tools()) GTEST_SKIP() << "fuse-emulator-utils is not installed";
-        reset_editor();
         dir = make_temp_dir();
     }
     void TearDown() override {
-        snapshot_path = DEFAULT_SNAPSHOT_PATH;
         if (!dir.empty()) fs::remove_all(dir);
     }
     std::string file(const std::string& name) const { return dir + "/" + name; }
+    // A fresh image, as a new run of the editor would have, loaded from `path`.
     bool load(const std::string& path) {
-        held = path;
-        snapshot_path = held.c_str();
-        return load_snapshot() != 0;
+        image = std::make_unique<SnapshotImage>();
+        image->set_path(path);
+        return image->load();
     }
-    std::string dir, held;
+    std::unique_ptr<SnapshotImage> image = std::make_unique<SnapshotImage>();
+    std::string dir;
 };
 
 TEST_F(TapeOracle, RealTapesAreReadAsTzxlistListsThem) {
@@ -149,11 +149,11 @@ TEST_F(TapeOracle, RealTapesAreReadAsTzxlistListsThem) {
         both.insert(both.end(), game.begin(), game.end());
         const std::string path = file("both.tap");
         ASSERT_TRUE(write_file(path, both));
-        ASSERT_TRUE(load(path)) << snapshot_load_error();
-        const std::vector<std::string> ours = blocks_by_editor(*loaded_tape());
+        ASSERT_TRUE(load(path)) << image->load_error();
+        const std::vector<std::string> ours = blocks_by_editor(*image->tape());
         const std::vector<std::string> theirs = blocks_by_tzxlist(path);
         EXPECT_EQ(ours, theirs);
-        EXPECT_EQ(encode_snapshot(), both);
+        EXPECT_EQ(image->encode(), both);
     }
     EXPECT_EQ(tapes, 3);
 }
@@ -163,10 +163,10 @@ TEST_F(TapeOracle, RealTapesAreReadAsTzxlistListsThem) {
 // and saved: tzxlist finds only the edited block's checksum changed, and
 // tapeconv turns the saved .tzx into the .tap the editor saves.
 TEST_F(TapeOracle, SavedTapesDifferOnlyInTheEditedChecksum) {
-    SnapshotBuilder image(FixtureEngine::K48);
-    for (int level = 0; level < 42; ++level) image.fill_map(level, uint8_t(level));
+    SnapshotBuilder game(FixtureEngine::K48);
+    for (int level = 0; level < 42; ++level) game.fill_map(level, uint8_t(level));
     const Bytes tap =
-        game_tap(image.bytes(), {{"engine", 0x6000, 0x2000}, {"levels", 0x8000, 0x7E00}});
+        game_tap(game.bytes(), {{"engine", 0x6000, 0x2000}, {"levels", 0x8000, 0x7E00}});
     const std::string tap_path = file("game.tap");
     ASSERT_TRUE(write_file(tap_path, tap));
     EXPECT_EQ(output_of("listbasic " + quoted(tap_path)),
@@ -193,16 +193,15 @@ TEST_F(TapeOracle, SavedTapesDifferOnlyInTheEditedChecksum) {
         SCOPED_TRACE(path);
         const std::string copy = path + ".edited" + fs::path(path).extension().string();
         fs::copy_file(path, copy);
-        reset_editor();
-        ASSERT_TRUE(load(copy)) << snapshot_load_error();
-        EXPECT_EQ(encode_snapshot(), read_file(path));
-        poke_byte(cell, 0x11);
-        ASSERT_NE(save_snapshot(), 0);
+        ASSERT_TRUE(load(copy)) << image->load_error();
+        EXPECT_EQ(image->encode(), read_file(path));
+        image->poke_byte(cell, 0x11);
+        ASSERT_TRUE(image->save());
         const std::vector<std::string> changed = changed_lines(listing(path), listing(copy));
         ASSERT_EQ(changed.size(), 1u) << (changed.empty() ? "" : changed[0]);
         EXPECT_NE(changed[0].find("Checksum:"), std::string::npos) << changed[0];
         EXPECT_NE(changed[0].find("PASS"), std::string::npos) << changed[0];
-        EXPECT_EQ(blocks_by_editor(*loaded_tape()), blocks_by_tzxlist(copy));
+        EXPECT_EQ(blocks_by_editor(*image->tape()), blocks_by_tzxlist(copy));
         if (path == tap_path) tap_edited = read_file(copy);
         if (path == converted) {
             const std::string back = file("back.tap");
