@@ -1,6 +1,5 @@
 #include "pc/pc.h"
 
-
 #include "pc/host.h"
 #include "pc/video_memory.h"
 
