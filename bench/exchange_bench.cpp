@@ -81,7 +81,7 @@ void BM_TextExport(benchmark::State& state) {
     load_full_game();
     size_t size = 0;
     for (auto _ : state) {
-        const std::string text = export_game_text("game.sna");
+        const std::string text = export_game_text();
         size = text.size();
         benchmark::DoNotOptimize(text.data());
     }
@@ -91,7 +91,7 @@ BENCHMARK(BM_TextExport)->Unit(benchmark::kMillisecond);
 
 void BM_TextImport(benchmark::State& state) {
     load_full_game();
-    const std::string text = export_game_text("game.sna");
+    const std::string text = export_game_text();
     for (auto _ : state) {
         std::string error;
         if (!import_game_text(text, "game.txt", error)) state.SkipWithError(error.c_str());

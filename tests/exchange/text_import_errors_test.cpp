@@ -44,7 +44,7 @@ TEST_P(TextImportError, NamesTheLineAndChangesNothing) {
     const ErrorCase& c = GetParam();
     reset_editor();
     (c.on_48k ? varied_48k_snapshot() : demo_snapshot()).poke_into_image();
-    Lines lines = split_lines(export_game_text("game.sna"));
+    Lines lines = split_lines(export_game_text());
     const size_t line = c.edit(lines);
     const std::vector<uint8_t> before = image_file();
     std::string error;
@@ -234,7 +234,7 @@ std::vector<ErrorCase> cases() {
             // The demo's export puts "level 2" on a line the case looks up.
             reset_editor();
             demo_snapshot().poke_into_image();
-            const Lines lines = split_lines(export_game_text("game.sna"));
+            const Lines lines = split_lines(export_game_text());
             c.message = "level 2 appears twice (first on line " +
                         std::to_string(find_line(lines, "level 2") + 1) + ")";
         } else if (c.name == "EngineOfAnotherSnapshot") {

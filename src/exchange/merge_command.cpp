@@ -1,0 +1,142 @@
+#include "exchange/merge_command.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "exchange/three_way_merge.h"
+#include "image/file_replace.h"
+#include "image/snapshot_detect.h"
+
+namespace {
+
+constexpr int MERGED = 0;
+constexpr int CONFLICTS = 1;
+constexpr int NOT_MERGED = 2;
+const char MERGE_OPTION[] = "--merge";
+
+void say(const std::string& message) {
+    std::fprintf(stderr, "mmedit: %s\n", message.c_str());
+}
+
+std::string reason_for(int error_number) {
+    return error_number ? std::strerror(error_number) : "failed";
+}
+
+// The whole file, refused unread past the size no snapshot reaches.
+bool read_whole_file(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) {
+        error = reason_for(errno);
+        return false;
+    }
+    bytes.clear();
+    uint8_t block[65536];
+    size_t got;
+    bool too_large = false;
+    while ((got = std::fread(block, 1, sizeof block, file)) > 0) {
+        if (bytes.size() + got > SNAPSHOT_FILE_LIMIT) {
+            too_large = true;
+            break;
+        }
+        bytes.insert(bytes.end(), block, block + got);
+    }
+    const bool failed = std::ferror(file) != 0;
+    const int saved = errno;
+    std::fclose(file);
+    if (too_large) error = "it is larger than 16 MiB, more than any snapshot holds";
+    if (failed) error = reason_for(saved);
+    return !too_large && !failed;
+}
+
+struct Side {
+    const char* role;
+    std::string path;
+    DecodedSnapshot snapshot;
+};
+
+// Reads and decodes one side; the format is told by its contents, or by
+// the name `format_name` where they do not tell it.
+bool load_side(Side& side, const std::string& format_name, std::string& error) {
+    const std::string who = std::string(side.role) + " (" + side.path + ")";
+    std::vector<uint8_t> bytes;
+    if (!read_whole_file(side.path, bytes, error)) {
+        error = "cannot read " + who + ": " + error;
+        return false;
+    }
+    if (bytes.empty()) {
+        error = who + " is empty" +
+                (side.role[0] == 'B' ? ": the file has no common ancestor to merge from" : "");
+        return false;
+    }
+    std::string why;
+    if (!decode_snapshot_any(std::move(bytes), format_name.c_str(), side.snapshot, why)) {
+        error = who + " is not a snapshot mmedit reads: " +
+                (why.empty() ? "it is too short for a 48K snapshot" : why);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int run_merge_command(int argc, char** argv) {
+    bool asked = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (argument == "--help" || argument == "--version") return -1;
+        if (argument == MERGE_OPTION || argument.rfind(std::string(MERGE_OPTION) + "=", 0) == 0)
+            asked = true;
+    }
+    if (!asked) return -1;
+    std::vector<std::string> files;
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (argument == MERGE_OPTION) continue;
+        if (argument.size() >= 2 && argument[0] == '-') {
+            say(argument.rfind(std::string(MERGE_OPTION) + "=", 0) == 0
+                    ? "--merge takes its files as separate arguments: --merge BASE OURS THEIRS"
+                    : argument + " does not go with --merge");
+            return NOT_MERGED;
+        }
+        files.push_back(argument);
+    }
+    if (files.size() < 3 || files.size() > 4) {
+        say("--merge takes three snapshots and a name: --merge BASE OURS THEIRS [PATH]");
+        return NOT_MERGED;
+    }
+    Side sides[3] = {{"BASE", files[0], {}}, {"OURS", files[1], {}}, {"THEIRS", files[2], {}}};
+    const std::string shown = files.size() == 4 ? files[3] : files[1];
+    std::string error;
+    for (Side& side : sides) {
+        if (!load_side(side, files.size() == 4 ? files[3] : side.path, error)) {
+            say("cannot merge " + shown + ": " + error);
+            return NOT_MERGED;
+        }
+    }
+
+    const MergeResult result =
+        merge_snapshots(sides[0].snapshot, sides[1].snapshot, sides[2].snapshot);
+    if (result.status == MergeStatus::REFUSED) {
+        say("cannot merge " + shown + ": " + result.refusal);
+        return NOT_MERGED;
+    }
+    if (result.changes_ours) {
+        errno = 0;
+        if (!replace_file_contents(sides[1].path.c_str(), result.file.data(), result.file.size(),
+                                   nullptr, 0)) {
+            say("cannot merge " + shown + ": could not write OURS (" + sides[1].path +
+                "): " + reason_for(errno));
+            return NOT_MERGED;
+        }
+    }
+    for (const std::string& line : result.conflicts)
+        std::fprintf(stderr, "%s: %s\n", shown.c_str(), line.c_str());
+    if (result.status == MergeStatus::CLEAN) return MERGED;
+    say(shown + ": " + std::to_string(result.conflicts.size()) +
+        (result.conflicts.size() == 1 ? " conflict" : " conflicts") +
+        "; the merged file keeps our side at each");
+    return CONFLICTS;
+}
