@@ -15,12 +15,17 @@ constexpr uint16_t LEVEL_SELECTION_SIZE = 33;
 constexpr int TITLE_BANDS = 10;
 constexpr int TITLE_BAND_BYTES = 32;
 
+// The 48K engine's: its maps, tiles and title, with room for the rest.
+constexpr size_t PLACES_AT_MOST = LEVELS_48K * MAP_SIZE + 256 * 8 + TITLE_BITMAP_SIZE + 512;
+
 const char* const SLOT_NAMES[4] = {"displacement", "bell", "keeper", "morris"};
 
 class LayoutBuilder {
 public:
     explicit LayoutBuilder(GameDataLayout& layout) : layout_(layout) {
         layout_.place_of.assign(MEMORY_COPY_SIZE, -1);
+        layout_.places.reserve(PLACES_AT_MOST);
+        layout_.addresses.reserve(PLACES_AT_MOST);
     }
 
     // Starts a place; its bytes follow with add().
