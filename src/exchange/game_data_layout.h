@@ -46,5 +46,4 @@ GameDataLayout layout_game_data(const MemoryCopy& memory);
 std::string place_name(const Place& place);
 // The place's value in a memory: "05" for a cell, "row 4 column 5" for a
 // sprite on the map, "0x0845" for a displacement, "42" for the level count.
-std::string place_value(const GameDataLayout& layout, const Place& place,
-                        const MemoryCopy& memory);
+std::string place_value(const GameDataLayout& layout, const Place& place, const MemoryCopy& memory);
