@@ -15,6 +15,7 @@
 #include "exchange/three_way_merge.h"
 #include "fixtures/converted_snapshots.h"
 #include "fixtures/snapshot_builder.h"
+#include "image/snapshot_formats.h"
 #include "support/editor_run.h"
 
 namespace {

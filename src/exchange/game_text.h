@@ -37,11 +37,11 @@ inline constexpr TextSprite TEXT_SPRITES[3] = {
 
 // The text of the image now. It depends on the game alone, not on the
 // file's name or place.
-std::string export_game_text();
+std::string export_game_text(const SnapshotImage& image);
 
 // Reads `text`, checks all of it against the image, and only then writes
 // the bytes that change. False with `error` set to "NAME:LINE: what is
 // wrong" (and the image untouched) when anything is amiss. `changed_bytes`
 // counts the bytes written.
-bool import_game_text(std::string_view text, const std::string& text_name, std::string& error,
-                      int* changed_bytes = nullptr);
+bool import_game_text(SnapshotImage& image, std::string_view text, const std::string& text_name,
+                      std::string& error, int* changed_bytes = nullptr);

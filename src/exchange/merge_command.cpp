@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "exchange/three_way_merge.h"
+#include "image/bounded_read.h"
 #include "image/file_replace.h"
 #include "image/snapshot_detect.h"
 
@@ -32,23 +33,14 @@ bool read_whole_file(const std::string& path, std::vector<uint8_t>& bytes, std::
         error = reason_for(errno);
         return false;
     }
-    bytes.clear();
-    uint8_t block[65536];
-    size_t got;
-    bool too_large = false;
-    while ((got = std::fread(block, 1, sizeof block, file)) > 0) {
-        if (bytes.size() + got > SNAPSHOT_FILE_LIMIT) {
-            too_large = true;
-            break;
-        }
-        bytes.insert(bytes.end(), block, block + got);
-    }
-    const bool failed = std::ferror(file) != 0;
+    const BoundedRead read = read_bounded(file, SNAPSHOT_FILE_LIMIT, bytes);
     const int saved = errno;
     std::fclose(file);
-    if (too_large) error = "it is larger than 16 MiB, more than any snapshot holds";
-    if (failed) error = reason_for(saved);
-    return !too_large && !failed;
+    if (read == BoundedRead::TOO_LARGE)
+        error = "it is larger than 16 MiB, more than any snapshot holds";
+    else if (read == BoundedRead::FAILED)
+        error = reason_for(saved);
+    return read == BoundedRead::OK;
 }
 
 struct Side {

@@ -8,6 +8,7 @@
 #include "exchange/game_data_layout.h"
 #include "exchange/memory_copy.h"
 #include "image/game_memory.h"
+#include "image/snapshot_formats.h"
 
 namespace {
 
@@ -22,16 +23,9 @@ constexpr uint16_t PROGRAM_END = 0x8000;
 // Fewer bytes than this in use there on both sides tell nothing apart.
 constexpr int PROGRAM_BYTES_TO_COMPARE = 64;
 
+// ".sna" for the .sna format.
 const char* format_name(SnapshotFormat format) {
-    switch (format) {
-    case SnapshotFormat::Z80:
-        return ".z80";
-    case SnapshotFormat::SZX:
-        return ".szx";
-    case SnapshotFormat::SNA:
-        break;
-    }
-    return ".sna";
+    return snapshot_format_row(format).extensions[0];
 }
 
 std::string hex_address(uint16_t address) {

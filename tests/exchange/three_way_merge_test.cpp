@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,9 +21,9 @@
 #include "fixtures/converted_snapshots.h"
 #include "image/engine_upgrade.h"
 #include "image/game_memory.h"
+#include "image/snapshot_formats.h"
 #include "image/snapshot_image.h"
 #include "image/snapshot_layout.h"
-#include "support/editor_reset.h"
 #include "support/editor_run.h"
 
 namespace {
@@ -312,14 +313,15 @@ TEST(ThreeWayMerge, FilesOfDifferentFormatsMergeTheirMemoryAndKeepOursUnlessThei
 
 // The memory that the editor's own upgrade makes of a game, followed by
 // edits in the editor.
-Bytes upgraded_in_editor(const SnapshotBuilder& game, const std::function<void()>& edits) {
-    reset_editor();
-    game.poke_into_image();
-    upgrade_engine();
-    edits();
+Bytes upgraded_in_editor(const SnapshotBuilder& game,
+                         const std::function<void(SnapshotImage&)>& edits) {
+    const auto image = std::make_unique<SnapshotImage>();
+    game.poke_into_image(*image);
+    upgrade_engine(*image);
+    edits(*image);
     Bytes ram(3 * BANK_SIZE);
     for (uint32_t a = 0x4000; a <= 0xFFFF; ++a)
-        ram[a - 0x4000] = peek_byte(static_cast<uint16_t>(a));
+        ram[a - 0x4000] = image->peek_byte(static_cast<uint16_t>(a));
     return ram;
 }
 
@@ -337,10 +339,10 @@ TEST(ThreeWayMerge, AnUpgradeOnOneSideTakesTheOtherSidesEditsToWhereTheUpgradeMo
         g.byte(0x7BF7 + 8 * 3 + 2, 0x5A);  // tile 03 row 2
         g.byte(0x6E8F + 40, 0x33);         // a title byte
     };
-    const auto on_48k = [] {
-        write_cell(5, 1, 1, 0x12);  // a level only the 48K engine has
-        write_cell(0, 0, 0, 0x0F);
-        set_last_level(10);
+    const auto on_48k = [](SnapshotImage& image) {
+        write_cell(image, 5, 1, 1, 0x12);  // a level only the 48K engine has
+        write_cell(image, 0, 0, 0, 0x0F);
+        set_last_level(image, 10);
     };
     const Bytes upgraded = with_ram(base, upgraded_in_editor(base, on_48k));
     const Bytes still_16k = edited(base, {on_16k}).bytes();
