@@ -3,7 +3,8 @@
 // cell painted, a sprite moved, a displacement changed) and none of them in
 // conflict. "in memory" decodes the three files, merges them and codes the
 // result; "command" is the whole --merge job on files, with the reads and
-// the atomic write over OURS.
+// the atomic write over OURS, whose flush to disk makes its wall time
+// follow the disk's (its CPU time does not).
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
