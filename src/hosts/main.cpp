@@ -10,6 +10,7 @@
 #include "hosts/host_table.h"
 #include "pc/outside_end.h"
 #include "pc/pc.h"
+#include "pc/power_on.h"
 #include "pc/unhandled_calls.h"
 #include "shell/program_entry.h"
 

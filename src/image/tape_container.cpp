@@ -394,6 +394,31 @@ std::vector<uint8_t> encode_tape(const DecodedSnapshot& loaded, const MemoryBank
     return out;
 }
 
+bool same_tape_outside_memory(const DecodedSnapshot& a, const DecodedSnapshot& b) {
+    if (!a.tape || !b.tape || a.format != b.format || a.file.size() != b.file.size())
+        return false;
+    const std::vector<TapeBlockFacts>& blocks = a.tape->blocks;
+    const std::vector<TapeBlockFacts>& other = b.tape->blocks;
+    if (blocks.size() != other.size()) return false;
+    // The bytes a placed block holds, and its checksum, are memory.
+    std::vector<bool> memory(a.file.size(), false);
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        const TapeBlockFacts& x = blocks[i];
+        const TapeBlockFacts& y = other[i];
+        if (x.block.start != y.block.start || x.block.length != y.block.length ||
+            x.placed != y.placed)
+            return false;
+        if (!x.placed) continue;
+        if (x.span.first != y.span.first || x.span.last != y.span.last) return false;
+        const size_t from = file_offset(blocks, x, x.span.first);
+        for (size_t k = 0; k <= size_t{x.span.last} - x.span.first; ++k) memory[from + k] = true;
+        memory[x.block.data_start + x.block.data_length - 1] = true;
+    }
+    for (size_t k = 0; k < a.file.size(); ++k)
+        if (!memory[k] && a.file[k] != b.file[k]) return false;
+    return true;
+}
+
 std::vector<AddressSpan> placed_spans(const TapeContents& tape) {
     std::vector<AddressSpan> spans;
     for (const TapeBlockFacts& facts : tape.blocks)

@@ -54,6 +54,11 @@ bool decode_tzx(std::vector<uint8_t> file, DecodedSnapshot& out, std::string& wh
 // byte as loaded.
 std::vector<uint8_t> encode_tape(const DecodedSnapshot& loaded, const MemoryBanks& current);
 
+// Whether two loaded tapes are alike but for the memory they place: the
+// same blocks, placing the same spans, and the same bytes everywhere but in
+// the placed data and the checksums of its blocks.
+bool same_tape_outside_memory(const DecodedSnapshot& a, const DecodedSnapshot& b);
+
 // Which of the spans the tape does not hold, as text ("0x8000-0xfdff");
 // empty when it holds them all.
 std::string tape_missing_text(const TapeContents& tape, const std::vector<AddressSpan>& needed);

@@ -183,4 +183,44 @@ TEST_F(TapeCommands, AnImportThatMovesTheTilesOffTheTapeIsRefused) {
     EXPECT_EQ(read_file(path()), tape);
 }
 
+// The level pack's merge on tapes: two sides' edits meet in OURS's tape,
+// block for block; a side's engine upgrade that OURS's tape cannot carry is
+// refused and OURS stays as it was.
+TEST_F(TapeCommands, TapesMergeCellByCell) {
+    const SnapshotBuilder base = [] {
+        SnapshotBuilder game(FixtureEngine::K48);
+        for (int level = 0; level < 42; ++level) game.fill_map(level, uint8_t(level % 7));
+        return game;
+    }();
+    const std::vector<TapeCode> code = {{"engine", 0x6000, 0x2000}, {"levels", 0x8000, 0x7E00}};
+    const auto tape_of = [&](const SnapshotBuilder& game) { return game_tap(game.bytes(), code); };
+    ASSERT_TRUE(write_file(dir + "/base.tap", tape_of(base)));
+    ASSERT_TRUE(write_file(dir + "/ours.tap", tape_of(SnapshotBuilder(base).cell(3, 0, 0, 0x10))));
+    ASSERT_TRUE(write_file(dir + "/theirs.tap",
+                           tape_of(SnapshotBuilder(base).cell(4, 1, 1, 0x11).tile(2, {1, 2, 3}))));
+    EditorRun r = run_mmedit(dir, {"--merge", "base.tap", "ours.tap", "theirs.tap"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(
+        read_file(dir + "/ours.tap"),
+        tape_of(SnapshotBuilder(base).cell(3, 0, 0, 0x10).cell(4, 1, 1, 0x11).tile(2, {1, 2, 3})));
+
+    SnapshotBuilder small(FixtureEngine::K16);
+    small.fill_map(1, 3);
+    const std::vector<TapeCode> code_16k = {{"mm", 0x6000, 0x2000}};
+    ASSERT_TRUE(write_file(dir + "/base.tap", game_tap(small.bytes(), code_16k)));
+    const Bytes ours = game_tap(SnapshotBuilder(small).cell(1, 2, 2, 5).bytes(), code_16k);
+    ASSERT_TRUE(write_file(dir + "/ours.tap", ours));
+    // THEIRS played the tape, saved a snapshot and upgraded that.
+    SnapshotBuilder upgraded(FixtureEngine::K48);
+    for (int i = 0; i < 768; ++i) upgraded.byte(uint16_t(0x8000 + 768 + i), 3);
+    ASSERT_TRUE(upgraded.write(dir + "/theirs.sna"));
+    r = run_mmedit(dir, {"--merge", "base.tap", "ours.tap", "theirs.sna"});
+    EXPECT_EQ(r.status, 2) << r.err;
+    EXPECT_NE(r.err.find("OURS is a tape that does not load the merged game's memory at "),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(read_file(dir + "/ours.tap"), ours);
+}
+
 }  // namespace
