@@ -13,6 +13,7 @@
 #include "exchange/game_summary.h"
 #include "exchange/game_text.h"
 #include "exchange/level_picture.h"
+#include "exchange/overwrite_prompt.h"
 #include "exchange/png_file.h"
 #include "exchange/tile_sheet.h"
 #include "exchange/title_picture.h"
@@ -369,6 +370,13 @@ int save_import(const Request& request, int changed_bytes) {
         return FAILED;
     }
     if (changed_bytes == 0) return DONE;
+    // Another program may have written the snapshot since the job read it.
+    std::string why_not;
+    if (snapshot_disk_change() == DiskChange::CHANGED &&
+        !confirm_overwrite_on_terminal(request.snapshot, why_not)) {
+        say(why_not);
+        return FAILED;
+    }
     if (save_snapshot()) return DONE;
     say("could not save " + request.snapshot + ": " + reason_for(errno));
     return FAILED;

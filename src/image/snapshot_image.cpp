@@ -14,7 +14,9 @@
 #include <vector>
 
 #include "image/edit_history.h"
+#include "image/file_identity.h"
 #include "image/file_replace.h"
+#include "image/regular_file.h"
 #include "image/snapshot_detect.h"
 #include "image/snapshot_layout.h"
 
@@ -30,6 +32,8 @@ uint8_t* view_pages[4] = {nullptr, memory_banks[5].data(), memory_banks[2].data(
 // The file last loaded, with its banks as loaded; what a save starts from.
 DecodedSnapshot loaded_snapshot;
 std::string load_error;
+// The file as last loaded or saved, to tell another program's change.
+FileIdentity file_on_disk;
 
 // A blank 48K .sna, for an image that no load has filled yet.
 void start_blank_image() {
@@ -47,34 +51,6 @@ const DecodedSnapshot& current_snapshot() {
 
 void show_view(const std::array<uint8_t, 3>& banks) {
     for (size_t page = 0; page < 3; ++page) view_pages[page + 1] = memory_banks[banks[page]].data();
-}
-
-enum class ReadResult { OK, MISSING, TOO_LARGE, FAILED };
-
-// Reads the whole file, but never more than the limit: a larger regular
-// file is refused unread, and a device or pipe is read only that far.
-ReadResult read_snapshot_file(const char* path, std::vector<uint8_t>& contents) {
-    std::FILE* file = std::fopen(path, "rb");
-    if (!file) return ReadResult::MISSING;
-    struct stat info;
-    if (::fstat(::fileno(file), &info) == 0 && S_ISREG(info.st_mode) &&
-        static_cast<uint64_t>(info.st_size) > SNAPSHOT_FILE_LIMIT) {
-        std::fclose(file);
-        return ReadResult::TOO_LARGE;
-    }
-    contents.clear();
-    uint8_t block[65536];
-    size_t n;
-    while ((n = std::fread(block, 1, sizeof block, file)) > 0) {
-        if (contents.size() + n > SNAPSHOT_FILE_LIMIT) {
-            std::fclose(file);
-            return ReadResult::TOO_LARGE;
-        }
-        contents.insert(contents.end(), block, block + n);
-    }
-    const bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    return failed ? ReadResult::FAILED : ReadResult::OK;
 }
 
 }  // namespace
@@ -104,17 +80,23 @@ void poke_word(uint16_t address, uint16_t value) {
 
 int load_snapshot() {
     std::vector<uint8_t> contents;
-    switch (read_snapshot_file(snapshot_path, contents)) {
-    case ReadResult::OK:
+    struct stat info {};
+    std::string kind;
+    switch (read_regular_file(snapshot_path, SNAPSHOT_FILE_LIMIT, contents, info, kind)) {
+    case RegularRead::OK:
         break;
-    case ReadResult::TOO_LARGE:
+    case RegularRead::NOT_REGULAR:
+        load_error = "it is " + kind + ", not a regular file";
+        return 0;
+    case RegularRead::TOO_LARGE:
         load_error = "the file is larger than 16 MiB, more than any snapshot holds";
         return 0;
-    case ReadResult::MISSING:
-    case ReadResult::FAILED:
+    case RegularRead::MISSING:
+    case RegularRead::FAILED:
         load_error.clear();
         return 0;
     }
+    const FileIdentity identity = file_identity(info, contents.data(), contents.size());
     DecodedSnapshot decoded;
     std::string why;
     if (!decode_snapshot_any(std::move(contents), snapshot_path, decoded, why)) {
@@ -124,12 +106,23 @@ int load_snapshot() {
     for (const uint8_t bank : decoded.view_banks) memory_banks[bank] = (*decoded.banks)[bank];
     show_view(decoded.view_banks);
     loaded_snapshot = std::move(decoded);
+    file_on_disk = identity;
     load_error.clear();
     return 1;
 }
 
 int save_snapshot() {
-    return save_snapshot_to(snapshot_path);
+    const std::vector<uint8_t> file = encode_snapshot();
+    if (!replace_file_contents(snapshot_path, file.data(), file.size(), nullptr, 0)) return 0;
+    // What is there now: the bytes written, in the file as it stands.
+    struct stat info {};
+    if (::stat(snapshot_path, &info) == 0)
+        file_on_disk = file_identity(info, file.data(), file.size());
+    return 1;
+}
+
+DiskChange snapshot_disk_change() {
+    return disk_change_since(file_on_disk, snapshot_path, SNAPSHOT_FILE_LIMIT);
 }
 
 int save_snapshot_to(const char* path) {
@@ -165,6 +158,7 @@ uint32_t snapshot_surplus_size() {
 
 void clear_snapshot_image() {
     loaded_snapshot = DecodedSnapshot{};
+    file_on_disk = FileIdentity{};
     start_blank_image();
     for (MemoryBank& bank : memory_banks) bank.fill(0);
     show_view(loaded_snapshot.view_banks);

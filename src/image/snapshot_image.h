@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "image/file_identity.h"
+
 inline constexpr uint32_t SNAPSHOT_SIZE = 49179;
 inline constexpr uint32_t SNA_HEADER_SIZE = 27;
 inline constexpr uint16_t RAM_START = 0x4000;
@@ -30,9 +32,14 @@ void poke_word(uint16_t address, uint16_t value);
 int load_snapshot();
 int save_snapshot();
 
+// How the file at snapshot_path differs now from what was last loaded from
+// it or saved to it (another program may have written it since).
+DiskChange snapshot_disk_change();
+
 // Why the last load failed, for a line under "Could not load FILE"; empty
 // when the file was simply missing or too short for a .sna, or after a load
-// that succeeded.
+// that succeeded. A file that is not a regular one (a FIFO, a device, a
+// socket, a directory) is refused before it is opened for reading.
 const char* snapshot_load_error();
 
 // The whole file for the current image, in the format it was loaded from.

@@ -10,7 +10,12 @@
 
 namespace {
 
-constexpr int WATCHED_SIGNALS[] = {SIGHUP, SIGTERM};
+// Every signal whose default action ends the process and that comes from
+// outside (another program, the terminal, a limit), but the crash signals
+// below, SIGXFSZ (ignored, so that a write past a file-size limit fails)
+// and the few that only a debugger or the kernel's odd paths send.
+constexpr int WATCHED_SIGNALS[] = {SIGHUP,  SIGTERM, SIGQUIT, SIGINT,    SIGUSR1, SIGUSR2,
+                                   SIGALRM, SIGXCPU, SIGPIPE, SIGVTALRM, SIGPROF};
 constexpr int CRASH_SIGNALS[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 constexpr int SIGNAL_EXIT_BASE = 128;
 constexpr size_t REPORT_BYTES = 4096;
@@ -22,6 +27,7 @@ char report[REPORT_BYTES];
 volatile sig_atomic_t noted_signal = 0;
 int wake_pipe[2] = {-1, -1};
 bool watching = false;
+bool watched[NSIG] = {};
 bool ending = false;
 
 void on_outside_end(int signal_number) {
@@ -69,7 +75,7 @@ void watch_outside_end_signals() {
         action.sa_handler = on_outside_end;
         sigemptyset(&action.sa_mask);
         action.sa_flags = SA_RESTART;
-        ::sigaction(signal_number, &action, nullptr);
+        if (::sigaction(signal_number, &action, nullptr) == 0) watched[signal_number] = true;
     }
     for (int signal_number : CRASH_SIGNALS) {
         struct sigaction action {};
@@ -81,6 +87,15 @@ void watch_outside_end_signals() {
     // Registered before any host's exit handler, so it runs after them.
     std::atexit(print_report);
     watching = true;
+}
+
+bool watches_outside_end(int signal_number) {
+    return signal_number > 0 && signal_number < NSIG && watched[signal_number];
+}
+
+const int* outside_end_signals(size_t& count) {
+    count = sizeof WATCHED_SIGNALS / sizeof WATCHED_SIGNALS[0];
+    return WATCHED_SIGNALS;
 }
 
 void note_outside_end(int signal_number) {

@@ -15,6 +15,7 @@
 #include "shell/command_loop.h"
 #include "shell/crash_recovery.h"
 #include "shell/play_test.h"
+#include "shell/play_test_folder.h"
 #include "shell/recovery_file.h"
 
 uint16_t saved_video_mode = 0;
@@ -82,6 +83,19 @@ void select_display_mode() {
     }
 }
 
+// Ended from outside: the unsaved image is kept and the play-test copies go
+// (also where the exit handlers will not run).
+void on_outside_end() {
+    write_recovery_file();
+    remove_play_test_files();
+}
+
+// A crash: only what a signal handler may do.
+void on_crash() {
+    write_prepared_recovery();
+    remove_play_test_folder_in_signal_handler();
+}
+
 }  // namespace
 
 void restore_video_at_exit() {
@@ -105,8 +119,10 @@ int mmedit_main(int argc, char** argv) {
         std::fprintf(stderr, "Could not select a graphics mode\n");
         return 1;
     }
-    set_outside_end_handler(write_recovery_file);
-    set_crash_handler(write_prepared_recovery);
+    set_outside_end_handler(on_outside_end);
+    set_crash_handler(on_crash);
+    // Play-test copies left by editors that were killed outright.
+    remove_stale_play_test_folders(play_test_base_folder());
     run_command_loop();
     return 0;
 }

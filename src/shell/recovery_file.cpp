@@ -6,7 +6,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
+#include "image/edit_history.h"
+#include "image/new_file.h"
 #include "image/snapshot_image.h"
 #include "pc/outside_end.h"
 #include "shell/editor_state.h"
@@ -14,11 +17,6 @@
 namespace {
 
 constexpr int MAX_SAME_SECOND = 100;  // recovery files of one snapshot in one second
-
-bool exists(const std::string& path) {
-    struct stat info;
-    return ::lstat(path.c_str(), &info) == 0;
-}
 
 // Makes the folder and its parents as needed (private to the user).
 bool make_folders(const std::string& folder) {
@@ -31,20 +29,19 @@ bool make_folders(const std::string& folder) {
     return ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-// The first free name: the plain one, then with -2, -3, ... before the
-// extension.
-std::string free_path(const std::string& path, const char* extension) {
-    if (!exists(path)) return path;
+// Writes the file under the first free name: the plain one, then with -2,
+// -3, ... before the extension; never over a file. The name used, or "".
+std::string write_under_free_name(const std::string& path, const char* extension,
+                                  const std::vector<uint8_t>& bytes, mode_t mode) {
     const std::string stem = path.substr(0, path.size() - std::string(extension).size());
-    for (int k = 2; k <= MAX_SAME_SECOND; ++k) {
-        const std::string candidate = stem + "-" + std::to_string(k) + extension;
-        if (!exists(candidate)) return candidate;
+    for (int k = 1; k <= MAX_SAME_SECOND; ++k) {
+        const std::string candidate = k == 1 ? path : stem + "-" + std::to_string(k) + extension;
+        if (candidate == snapshot_path) continue;
+        const int error = write_new_file(candidate, bytes.data(), bytes.size(), mode);
+        if (error == 0) return candidate;
+        if (error != EEXIST) break;
     }
     return "";
-}
-
-bool write_to(const std::string& path) {
-    return !path.empty() && path != snapshot_path && save_snapshot_to(path.c_str()) != 0;
 }
 
 }  // namespace
@@ -77,19 +74,26 @@ std::string recovery_state_folder() {
 }
 
 void write_recovery_file() {
-    if (!changed) return;
+    // Also in the middle of a command (a tile being edited): what differs
+    // from the file is kept.
+    if (!changed && image_matches_saved()) return;
     const std::time_t now = std::time(nullptr);
     std::tm when{};
     localtime_r(&now, &when);
     const char* extension = snapshot_extension();
 
-    std::string path = free_path(recovery_file_path(snapshot_path, "", extension, when), extension);
-    if (!write_to(path)) {
+    const std::vector<uint8_t> bytes = encode_snapshot();
+    // No wider than the snapshot: a private game stays private.
+    const mode_t mode = copy_mode_of(snapshot_path);
+
+    std::string path = write_under_free_name(recovery_file_path(snapshot_path, "", extension, when),
+                                             extension, bytes, mode);
+    if (path.empty()) {
         const std::string folder = recovery_state_folder();
-        path.clear();
         if (!folder.empty() && make_folders(folder))
-            path = free_path(recovery_file_path(snapshot_path, folder, extension, when), extension);
-        if (!write_to(path)) {
+            path = write_under_free_name(recovery_file_path(snapshot_path, folder, extension, when),
+                                         extension, bytes, mode);
+        if (path.empty()) {
             report_at_exit(("mmedit: could not write the unsaved changes of " +
                             std::string(snapshot_path) + " anywhere\n")
                                .c_str());

@@ -93,6 +93,11 @@ void end_edit_command(KeyCode key) {
     // A stroke's step stays open while the button is held.
     const bool recorded = key == KEY_MOUSE || close_edit_step();
     if (!changed && (changed_before || recorded)) note_image_saved();
+    // Whatever the command meant to do, the flag says whether the image now
+    // differs from the file as last loaded or saved: a command that changed
+    // no byte (L on the 16K engine, a cell painted with its own type) or
+    // that put back what an earlier one changed leaves nothing to lose.
+    changed = image_matches_saved() ? 0 : 1;
     if (recorded || replayed_in_command || changed != changed_before) prepare_crash_recovery();
 }
 

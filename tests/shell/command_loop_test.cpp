@@ -263,17 +263,6 @@ TEST(CommandLoop, LMakesTheCurrentLevelTheLastOne) {
         image.level_count(5);
         EXPECT_EQ(read_file(s.path), image.bytes());
     }
-    {
-        // On the 16K engine nothing changes in the image, but the editor
-        // still counts it as a change and asks before quitting.
-        const SnapshotBuilder image = fixture_16k();
-        const Session s = start_session(image);
-        const std::string script = "key l ESC\n" + dump_as("asked.bin") + "key y\n";
-        ASSERT_EQ(run_script(s, "mda", script).status, 0);
-        const TextScreen asked = read_text_screen(s.file("asked.bin"));
-        EXPECT_EQ(asked.text(10, 32, 15), "Quit the editor");
-        EXPECT_EQ(read_file(s.path), image.bytes());
-    }
 }
 
 // F1 and ? open the help over the map screen; a key turns to its second

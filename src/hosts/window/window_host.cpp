@@ -125,6 +125,7 @@ bool WindowHost::open(const HostOptions& options, std::string& error) {
         error = sdl_error("no window");
         return false;
     }
+    if (x11) end_when_window_destroyed(window_);
     SDL_SetWindowMinimumSize(window_, MINIMUM_WIDTH, MINIMUM_HEIGHT);
     renderer_ = SDL_CreateRenderer(window_, -1, 0);
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);

@@ -1,7 +1,12 @@
 #include "hosts/window/x11_wakeup_errors.h"
 
 #include <dlfcn.h>
+#include <signal.h>
 
+#include "pc/outside_end.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_syswm.h>
 #include <X11/Xlib.h>  // after the others: its macros (None, Bool, Status) must not reach them
 #include <X11/Xproto.h>
 
@@ -12,10 +17,22 @@ using SetErrorHandler = ErrorHandler (*)(ErrorHandler);
 
 ErrorHandler previous_handler = nullptr;
 bool installed = false;
+XID editor_window = 0;  // 0 until the window is known
 
 int on_x_error(Display* display, XErrorEvent* error) {
-    // A sent event whose window has gone: nobody was left to receive it.
-    if (error->error_code == BadWindow && error->request_code == X_SendEvent) return 0;
+    if (error->error_code == BadWindow) {
+        // A sent event whose window has gone: nobody was left to receive it.
+        if (error->request_code == X_SendEvent) return 0;
+        // Any other request on the editor's window when it is gone:
+        // another client has destroyed it (xdotool windowclose, a window
+        // manager's force close). The window went away, as when the
+        // display does: the editor ends as on a hang-up, keeping the
+        // unsaved changes, instead of X's handler ending it with status 1.
+        if (editor_window != 0 && error->resourceid == editor_window) {
+            note_outside_end(SIGHUP);
+            return 0;
+        }
+    }
     return previous_handler ? previous_handler(display, error) : 0;
 }
 
@@ -32,4 +49,11 @@ void ignore_late_wakeup_errors() {
     // SDL puts its own handler in front of this one and passes errors on.
     previous_handler = set_error_handler(on_x_error);
     installed = true;
+}
+
+void end_when_window_destroyed(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    editor_window = info.info.x11.window;
 }
