@@ -114,10 +114,11 @@ int load_snapshot() {
 int save_snapshot() {
     const std::vector<uint8_t> file = encode_snapshot();
     if (!replace_file_contents(snapshot_path, file.data(), file.size(), nullptr, 0)) return 0;
-    // What is there now: the bytes written, in the file as it stands.
+    // What is there now: the bytes written, in the file as it stands (its
+    // bytes alone when it cannot be looked at: they decide).
     struct stat info {};
-    if (::stat(snapshot_path, &info) == 0)
-        file_on_disk = file_identity(info, file.data(), file.size());
+    ::stat(snapshot_path, &info);
+    file_on_disk = file_identity(info, file.data(), file.size());
     return 1;
 }
 
