@@ -93,11 +93,6 @@ bool watches_outside_end(int signal_number) {
     return signal_number > 0 && signal_number < NSIG && watched[signal_number];
 }
 
-const int* outside_end_signals(size_t& count) {
-    count = sizeof WATCHED_SIGNALS / sizeof WATCHED_SIGNALS[0];
-    return WATCHED_SIGNALS;
-}
-
 void note_outside_end(int signal_number) {
     if (noted_signal == 0) noted_signal = signal_number;
     if (wake_pipe[1] < 0) return;

@@ -18,7 +18,6 @@
 // report, a core dump). Installed before any host, these handlers run after
 // a host's own, which put the terminal back first.
 #pragma once
-#include <cstddef>
 
 using OutsideEndHandler = void (*)();
 
@@ -36,8 +35,6 @@ void watch_outside_end_signals();
 // Whether the signal's handler is the one installed above, so that a host
 // leaves it alone.
 bool watches_outside_end(int signal_number);
-// The signals watched as ends from outside.
-const int* outside_end_signals(size_t& count);
 
 // A line for standard error once the exit handlers have put the screen and
 // the terminal back (where it can be read); the last one given is kept.
