@@ -67,8 +67,8 @@ std::string title_for(const char* path) {
 bool WindowHost::open(const HostOptions& options, std::string& error) {
     mouse_ = !options.no_mouse;
     idle_ = !options.no_idle;
-    // SIGINT and SIGTERM keep their usual meaning; the window's close button
-    // is the ESC key, not a request to quit.
+    // SIGINT and SIGTERM stay the PC's ends from outside (pc/outside_end.h);
+    // the window's close button is the ESC key, not a request to quit.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
