@@ -14,8 +14,6 @@
 #include <vector>
 
 #include "image/new_file.h"
-#include "image/snapshot_image.h"
-#include "shell/editor_state.h"
 #include "shell/recovery_file.h"
 
 namespace {
@@ -35,7 +33,9 @@ struct Prepared {
 };
 
 // Two buffers: the handler reads the one `ready` names while the other is
-// filled, so that it never sees one half made.
+// filled, so that it never sees one half made. They are process-wide because
+// a crash handler is (it runs inside a signal handler, which takes no
+// context): the session last prepared is the one written.
 Prepared prepared[2];
 volatile sig_atomic_t ready = -1;
 char name[NAME_BYTES];
@@ -170,17 +170,18 @@ void write_prepared_recovery() {
     errno = saved_errno;
 }
 
-void prepare_crash_recovery() {
-    if (!changed) {
+void prepare_crash_recovery(EditSession& s) {
+    if (!s.state.changed) {
         ready = -1;
         return;
     }
     const int next = ready == 0 ? 1 : 0;
     Prepared& file = prepared[next];
-    file.bytes = encode_snapshot();
+    file.bytes = s.image.encode();
     const std::tm zero{};
     // The name without its stamp: the part before ".recovered-".
-    const std::string extension = snapshot_extension();
+    const std::string extension = s.image.extension();
+    const std::string& snapshot_path = s.image.path();
     const std::string sample = recovery_file_path(snapshot_path, "", extension.c_str(), zero);
     file.beside = sample.substr(0, sample.rfind(".recovered-"));
     file.state_dir = recovery_state_folder();
@@ -191,7 +192,7 @@ void prepare_crash_recovery() {
         file.in_state = in_state.substr(0, in_state.rfind(".recovered-"));
     }
     file.extension = extension;
-    file.mode = copy_mode_of(snapshot_path);
+    file.mode = copy_mode_of(snapshot_path.c_str());
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);

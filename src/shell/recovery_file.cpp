@@ -8,11 +8,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "image/edit_history.h"
 #include "image/new_file.h"
-#include "image/snapshot_image.h"
 #include "pc/outside_end.h"
-#include "shell/editor_state.h"
 
 namespace {
 
@@ -30,13 +27,15 @@ bool make_folders(const std::string& folder) {
 }
 
 // Writes the file under the first free name: the plain one, then with -2,
-// -3, ... before the extension; never over a file. The name used, or "".
+// -3, ... before the extension; never over a file, never as the snapshot.
+// The name used, or "".
 std::string write_under_free_name(const std::string& path, const char* extension,
-                                  const std::vector<uint8_t>& bytes, mode_t mode) {
+                                  const std::string& snapshot, const std::vector<uint8_t>& bytes,
+                                  mode_t mode) {
     const std::string stem = path.substr(0, path.size() - std::string(extension).size());
     for (int k = 1; k <= MAX_SAME_SECOND; ++k) {
         const std::string candidate = k == 1 ? path : stem + "-" + std::to_string(k) + extension;
-        if (candidate == snapshot_path) continue;
+        if (candidate == snapshot) continue;
         const int error = write_new_file(candidate, bytes.data(), bytes.size(), mode);
         if (error == 0) return candidate;
         if (error != EEXIST) break;
@@ -73,34 +72,35 @@ std::string recovery_state_folder() {
     return "";
 }
 
-void write_recovery_file() {
+void write_recovery_file(EditSession& s) {
     // Also in the middle of a command (a tile being edited): what differs
     // from the file is kept.
-    if (!changed && image_matches_saved()) return;
+    if (!s.state.changed && s.image.history().matches_saved()) return;
+    const SnapshotImage& image = s.image;
+    const std::string& snapshot_path = image.path();
     const std::time_t now = std::time(nullptr);
     std::tm when{};
     localtime_r(&now, &when);
-    const char* extension = snapshot_extension();
+    const char* extension = image.extension();
 
-    const std::vector<uint8_t> bytes = encode_snapshot();
+    const std::vector<uint8_t> bytes = image.encode();
     // No wider than the snapshot: a private game stays private.
-    const mode_t mode = copy_mode_of(snapshot_path);
+    const mode_t mode = copy_mode_of(snapshot_path.c_str());
 
     std::string path = write_under_free_name(recovery_file_path(snapshot_path, "", extension, when),
-                                             extension, bytes, mode);
+                                             extension, snapshot_path, bytes, mode);
     if (path.empty()) {
         const std::string folder = recovery_state_folder();
         if (!folder.empty() && make_folders(folder))
             path = write_under_free_name(recovery_file_path(snapshot_path, folder, extension, when),
-                                         extension, bytes, mode);
+                                         extension, snapshot_path, bytes, mode);
         if (path.empty()) {
-            report_at_exit(("mmedit: could not write the unsaved changes of " +
-                            std::string(snapshot_path) + " anywhere\n")
-                               .c_str());
+            report_at_exit(
+                ("mmedit: could not write the unsaved changes of " + snapshot_path + " anywhere\n")
+                    .c_str());
             return;
         }
     }
     report_at_exit(
-        ("mmedit: unsaved changes of " + std::string(snapshot_path) + " written to " + path + "\n")
-            .c_str());
+        ("mmedit: unsaved changes of " + snapshot_path + " written to " + path + "\n").c_str());
 }

@@ -5,7 +5,7 @@
 // are reaped without waiting, at each play-test and at exit; the snapshots
 // and the folder are removed at exit, on an end from outside and on a crash
 // (shell/play_test_folder.h).
-#include "shell/play_test.h"
+#include "shell/emulator_launch.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -21,12 +21,9 @@
 
 #include "dialogs/dialogs.h"
 #include "image/new_file.h"
-#include "image/snapshot_image.h"
 #include "shell/play_test_folder.h"
 
 extern char** environ;
-
-const char* play_test_emulator = nullptr;
 
 namespace {
 
@@ -45,6 +42,8 @@ struct PlayTestFiles {
     bool exit_handler = false;
 };
 
+// One folder for the whole process, whatever session wrote into it: it is
+// removed by an exit handler, which takes no context.
 PlayTestFiles& state() {
     static PlayTestFiles files;
     return files;
@@ -78,12 +77,14 @@ void at_exit_remove_files() {
     return true;
 }
 
-// The emulator command's words, from --emulator, MMEDIT_EMULATOR or the
-// default. False with `notice` set when there is none to run.
-[[maybe_unused]] bool emulator_words(std::vector<std::string>& words, std::string& notice) {
+// The emulator command's words, from --emulator (`emulator`, empty when not
+// given), MMEDIT_EMULATOR or the default. False with `notice` set when there
+// is none to run.
+[[maybe_unused]] bool emulator_words(const std::string& emulator, std::vector<std::string>& words,
+                                     std::string& notice) {
     const char* path_variable = std::getenv("PATH");
-    const char* command = play_test_emulator;
-    if (command == nullptr || command[0] == '\0') command = std::getenv("MMEDIT_EMULATOR");
+    const char* command = emulator.c_str();
+    if (command[0] == '\0') command = std::getenv("MMEDIT_EMULATOR");
     if (command != nullptr && command[0] != '\0') {
         if (!split_command_words(command, words)) {
             notice = "The emulator command cannot be read:\n" +
@@ -276,39 +277,39 @@ void remove_play_test_files() {
     remove_play_test_folder();
 }
 
-void command_play_test() {
+void command_play_test(EditSession& s) {
 #ifdef __EMSCRIPTEN__
     // A web page starts no programs.
-    notify("Play-testing needs the desktop mmedit\nand an emulator beside it.");
+    notify(s, "Play-testing needs the desktop mmedit\nand an emulator beside it.");
     return;
 #endif
     reap_finished_emulators();
 
     std::vector<std::string> words;
     std::string notice;
-    if (!emulator_words(words, notice)) {
-        notify(notice.c_str());
+    if (!emulator_words(s.emulator, words, notice)) {
+        notify(s, notice.c_str());
         return;
     }
     const std::string program = find_program_on_path(words.front(), std::getenv("PATH"));
     if (program.empty()) {
         notice = "Emulator not found:\n" + words.front().substr(0, NOTICE_LINE_MAX) +
                  "\nCheck --emulator or MMEDIT_EMULATOR.";
-        notify(notice.c_str());
+        notify(s, notice.c_str());
         return;
     }
 
     PlayTestFiles& files = state();
     if (!ensure_folder()) {
-        notify("Could not write the play-test snapshot");
+        notify(s, "Could not write the play-test snapshot");
         return;
     }
     // No wider than the snapshot, inside a folder only its user may enter.
-    const std::string file = next_play_test_copy(snapshot_extension());
-    const std::vector<uint8_t> bytes = encode_snapshot();
-    if (file.empty() ||
-        write_new_file(file, bytes.data(), bytes.size(), copy_mode_of(snapshot_path)) != 0) {
-        notify("Could not write the play-test snapshot");
+    const std::string file = next_play_test_copy(s.image.extension());
+    const std::vector<uint8_t> bytes = s.image.encode();
+    if (file.empty() || write_new_file(file, bytes.data(), bytes.size(),
+                                       copy_mode_of(s.image.path().c_str())) != 0) {
+        notify(s, "Could not write the play-test snapshot");
         return;
     }
 
@@ -316,7 +317,7 @@ void command_play_test() {
     const pid_t pid = spawn_emulator(program, arguments);
     if (pid < 0) {
         notice = "Could not start the emulator:\n" + words.front().substr(0, NOTICE_LINE_MAX);
-        notify(notice.c_str());
+        notify(s, notice.c_str());
         return;
     }
     files.emulators.push_back(pid);

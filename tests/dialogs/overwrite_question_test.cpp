@@ -1,6 +1,6 @@
 // The question before a save over another program's change: the file's
 // name without its folders, broken into lines a message box holds.
-#include "shell/overwrite_question.h"
+#include "dialogs/overwrite_question.h"
 
 #include <gtest/gtest.h>
 

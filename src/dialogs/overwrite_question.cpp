@@ -1,4 +1,4 @@
-#include "shell/overwrite_question.h"
+#include "dialogs/overwrite_question.h"
 
 namespace {
 
