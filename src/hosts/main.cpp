@@ -87,10 +87,17 @@ int main(int argc, char** argv) {
     // Past a file-size limit (ulimit -f) a write then fails with EFBIG, which
     // a save reports and survives, instead of the signal ending the editor.
     std::signal(SIGXFSZ, SIG_IGN);
-    if (const int status = run_exchange_command(argc, argv); status >= 0) return status;
-    HostOptions options;
+    // One scan of the command line for every part: the jobs, the hosts and
+    // the editor each take their own options from it.
+    CommandLine line;
     std::string error;
-    if (!parse_host_options(argc, argv, options, error)) {
+    if (!scan_command_line(argc, argv, line, error)) {
+        report(error);
+        return USAGE_EXIT_STATUS;
+    }
+    if (const int status = run_exchange_command(line); status >= 0) return status;
+    HostOptions options;
+    if (!parse_host_options(line, options, error)) {
         report(error);
         return USAGE_EXIT_STATUS;
     }
@@ -109,5 +116,5 @@ int main(int argc, char** argv) {
     power_on(the_pc, the_host.get());
     // Through exit() rather than a return: a host whose waits unwind and
     // rewind the stack (the browser's) sees the program end only there.
-    std::exit(mmedit_main(the_pc, argc, argv));
+    std::exit(mmedit_main(the_pc, line));
 }
