@@ -12,9 +12,10 @@
 #include "hosts/window/outside_end_events.h"
 #include "hosts/window/picture_geometry.h"
 #include "hosts/window/x11_wakeup_errors.h"
+#include "hosts/window/x11_window_destroyed.h"
 #include "pc/codepage437.h"
-#include "pc/pc.h"
 #include "pc/mouse_input.h"
+#include "pc/pc.h"
 
 namespace {
 
@@ -125,7 +126,7 @@ bool WindowHost::open(const HostOptions& options, std::string& error) {
         error = sdl_error("no window");
         return false;
     }
-    if (x11) end_when_window_destroyed(window_);
+    if (x11) watch_window_destroyed(window_);
     SDL_SetWindowMinimumSize(window_, MINIMUM_WIDTH, MINIMUM_HEIGHT);
     renderer_ = SDL_CreateRenderer(window_, -1, 0);
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
@@ -173,7 +174,7 @@ void WindowHost::await_input(bool block) {
 }
 
 bool WindowHost::handle_event(const SDL_Event& event) {
-    if (is_outside_end_event(event)) return true;
+    if (is_outside_end_event(event) || is_window_destroyed_event(event)) return true;
     switch (event.type) {
     case SDL_KEYDOWN:
         return handle_key_down(event.key);
@@ -184,9 +185,9 @@ bool WindowHost::handle_event(const SDL_Event& event) {
         return handle_text(event.text);
     case SDL_MOUSEMOTION:
         if (!mouse_) return false;
-        deliver_pointer_sample(pc_, driver_sample(pc_.bios_mode(),
-                                             picture_point_of(event.motion.x, event.motion.y),
-                                             last_delivered_pointer(pc_).buttons));
+        deliver_pointer_sample(
+            pc_, driver_sample(pc_.bios_mode(), picture_point_of(event.motion.x, event.motion.y),
+                               last_delivered_pointer(pc_).buttons));
         return true;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
@@ -195,8 +196,9 @@ bool WindowHost::handle_event(const SDL_Event& event) {
         const uint16_t held = last_delivered_pointer(pc_).buttons;
         const uint16_t buttons =
             static_cast<uint16_t>(event.type == SDL_MOUSEBUTTONDOWN ? held | bit : held & ~bit);
-        deliver_pointer_sample(pc_, driver_sample(
-            pc_.bios_mode(), picture_point_of(event.button.x, event.button.y), buttons));
+        deliver_pointer_sample(
+            pc_, driver_sample(pc_.bios_mode(), picture_point_of(event.button.x, event.button.y),
+                               buttons));
         return true;
     }
     case SDL_WINDOWEVENT:

@@ -3,10 +3,9 @@
 #include <dlfcn.h>
 #include <signal.h>
 
+#include "hosts/window/x11_window_destroyed.h"
 #include "pc/outside_end.h"
 
-#include <SDL2/SDL.h>
-#include <SDL2/SDL_syswm.h>
 #include <X11/Xlib.h>  // after the others: its macros (None, Bool, Status) must not reach them
 #include <X11/Xproto.h>
 
@@ -17,7 +16,6 @@ using SetErrorHandler = ErrorHandler (*)(ErrorHandler);
 
 ErrorHandler previous_handler = nullptr;
 bool installed = false;
-XID editor_window = 0;  // 0 until the window is known
 
 int on_x_error(Display* display, XErrorEvent* error) {
     if (error->error_code == BadWindow) {
@@ -28,7 +26,7 @@ int on_x_error(Display* display, XErrorEvent* error) {
         // manager's force close). The window went away, as when the
         // display does: the editor ends as on a hang-up, keeping the
         // unsaved changes, instead of X's handler ending it with status 1.
-        if (editor_window != 0 && error->resourceid == editor_window) {
+        if (is_editor_window(error->resourceid)) {
             note_outside_end(SIGHUP);
             return 0;
         }
@@ -49,11 +47,4 @@ void ignore_late_wakeup_errors() {
     // SDL puts its own handler in front of this one and passes errors on.
     previous_handler = set_error_handler(on_x_error);
     installed = true;
-}
-
-void end_when_window_destroyed(SDL_Window* window) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
-    editor_window = info.info.x11.window;
 }

@@ -6,18 +6,14 @@
 // program with status 1 after the editor has already finished.
 //
 // A BadWindow answer to any other request on the editor's own window means
-// the window itself is gone: another client destroyed it. That is the window going away, an end from
-// outside (pc/outside_end.h), not an error of the editor's.
+// the window itself is gone: another client destroyed it. That is the
+// window going away, an end from outside (x11_window_destroyed.h), not an
+// error of the editor's.
 #pragma once
 
 // Has X pass over a BadWindow answer to a sent event, and take a BadWindow
-// about the editor's window (once end_when_window_destroyed has named it)
-// as the end from outside; every other error still reaches the handler that
-// was in place. Only when X is in use; harmless to call more
-// than once. Call before the video starts.
+// about the editor's window (once watch_window_destroyed has named it) as
+// the end from outside; every other error still reaches the handler that
+// was in place. Only when X is in use; harmless to call more than once.
+// Call before the video starts.
 void ignore_late_wakeup_errors();
-
-struct SDL_Window;
-// Names the editor's window for the handler above; nothing when it is not
-// an X window.
-void end_when_window_destroyed(SDL_Window* window);
