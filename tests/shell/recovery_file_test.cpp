@@ -290,3 +290,41 @@ TEST(RecoveryFile, ACrashWritesTheFilePreparedInAdvance) {
 }
 
 }  // namespace
+
+namespace {
+
+// The recovery file of a .z80 or a 128K .sna is in that format, named with
+// its extension, and holds what a save of the same edit writes, on the
+// signal path and on the crash path.
+TEST(RecoveryFile, KeepsTheSnapshotsOwnFormat) {
+    const struct {
+        const char* fixture;
+        const char* name;
+    } files[] = {
+        {MMEDIT_FIXTURE_DIR "/real-z80/remogatto_hello.z80", "game.z80"},
+        {MMEDIT_FIXTURE_DIR "/real-sna/maziac_sample_2020_128k.sna", "game.sna"},
+    };
+    for (const auto& f : files) {
+        for (const char* ending : {"signal TERM", "signal SEGV"}) {
+            SCOPED_TRACE(std::string(f.name) + " " + ending);
+            const std::string dir = make_temp_dir();
+            const std::vector<uint8_t> original = read_file(f.fixture);
+            ASSERT_FALSE(original.empty());
+            ASSERT_TRUE(write_file(dir + "/" + f.name, original));
+            const EditorRun run = run_editor(dir, {"--adapter=mda", f.name},
+                                             "key 3 SPACE\n" + std::string(ending) + "\n");
+            EXPECT_NE(run.status, 0);
+            const std::vector<std::string> recovered = recovered_in(dir);
+            ASSERT_EQ(recovered.size(), 1u) << run.err;
+            EXPECT_EQ(fs::path(recovered[0]).extension(), fs::path(f.name).extension());
+            EXPECT_TRUE(read_file(dir + "/" + f.name) == original);
+            // What a save of the same edit writes.
+            ASSERT_EQ(
+                run_editor(dir, {"--adapter=mda", f.name}, "key 3 SPACE F2 SPACE ESC\n").status, 0);
+            EXPECT_TRUE(read_file(recovered[0]) == read_file(dir + "/" + f.name));
+            fs::remove_all(dir);
+        }
+    }
+}
+
+}  // namespace
