@@ -10,9 +10,9 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-#include "session/printable_text.h"
 #include "pc/codepage437.h"
 #include "pc/outside_end.h"
+#include "session/printable_text.h"
 
 namespace {
 
