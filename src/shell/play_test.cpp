@@ -20,6 +20,8 @@
 
 #include "dialogs/dialogs.h"
 #include "image/snapshot_image.h"
+#include "shell/demo_start_level.h"
+#include "shell/editor_state.h"
 
 extern char** environ;
 
@@ -317,7 +319,7 @@ void command_play_test() {
     }
     const std::string file =
         files.folder + "/play-" + std::to_string(files.next_number++) + snapshot_extension();
-    if (!save_snapshot_to(file.c_str())) {
+    if (!save_play_test_copy(file.c_str(), level)) {
         ::unlink(file.c_str());
         notify("Could not write the play-test snapshot");
         return;
