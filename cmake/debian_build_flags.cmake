@@ -46,3 +46,15 @@ target_link_options(mmedit PRIVATE ${MMEDIT_DEB_LDFLAGS})
 if(TARGET mmedit_window)
   target_link_options(mmedit_window PRIVATE ${MMEDIT_DEB_LDFLAGS})
 endif()
+
+# What the C runtime's start files leave in .comment (the compilers'
+# identification) is of no use in the program; strip takes the rest.
+if(CMAKE_OBJCOPY)
+  foreach(target mmedit mmedit_window)
+    if(TARGET ${target})
+      add_custom_command(TARGET ${target} POST_BUILD
+                         COMMAND ${CMAKE_OBJCOPY} --remove-section=.comment $<TARGET_FILE:${target}>
+                         VERBATIM)
+    endif()
+  endforeach()
+endif()

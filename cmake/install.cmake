@@ -30,6 +30,11 @@ set(MMEDIT_APPSTREAM_ID io.github.mmedit.mmedit)
 if(TARGET mmedit)
   install(TARGETS mmedit RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
+# The window host's module, where the program looks for it (see
+# MMEDIT_MODULE_FOLDER in CMakeLists.txt).
+if(TARGET mmedit_window)
+  install(TARGETS mmedit_window LIBRARY DESTINATION ${MMEDIT_MODULE_FOLDER})
+endif()
 
 # The manual page, compressed as manual pages are shipped (gzip -n keeps the
 # output the same from one build to the next).

@@ -28,13 +28,76 @@ for file in \
     usr/share/icons/hicolor/48x48/apps/mmedit.png \
     usr/share/metainfo/io.github.mmedit.mmedit.metainfo.xml \
     usr/share/bash-completion/completions/mmedit \
-    usr/share/doc/mmedit/README.md \
-    usr/share/doc/mmedit/LICENSE \
+    usr/share/mime/packages/mmedit.xml \
+    usr/share/mmedit/demo.sna \
+    usr/share/doc/mmedit/README.md.gz \
     usr/share/doc/mmedit/copyright \
     usr/share/doc/mmedit/changelog.gz; do
     [ -s "$root/$file" ] || fail "$file is not installed"
 done
 [ -x "$root/usr/bin/mmedit" ] || fail "usr/bin/mmedit is not executable"
+
+# The window host comes as its module, where the installed program finds it.
+if grep -q '^MMEDIT_WINDOW:BOOL=ON' "$build/CMakeCache.txt"; then
+    [ -n "$(find "$root/usr/lib" -name mmedit-window.so)" ] || fail "the window host's module is not installed"
+    # The installed program opens it: the window host (on SDL's display of
+    # no screen) presents its first frame.
+    cp "$root/usr/share/mmedit/demo.sna" "$work/window.sna"
+    SDL_VIDEODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 MMEDIT_REPORT_FIRST_FRAME="$work/first-frame" \
+        "$root/usr/bin/mmedit" --host=window "$work/window.sna" </dev/null >/dev/null 2>"$work/window.err" &
+    window_pid=$!
+    for _ in $(seq 1 200); do
+        [ -s "$work/first-frame" ] && break
+        kill -0 "$window_pid" 2>/dev/null || break
+        sleep 0.05
+    done
+    [ -s "$work/first-frame" ] || fail "the installed window host shows nothing: $(cat "$work/window.err")"
+    kill "$window_pid" 2>/dev/null || true
+    wait "$window_pid" 2>/dev/null || true
+fi
+
+# The README is the user's part of the project's one, compressed as Debian
+# keeps documentation: no sections on building or the source tree, no
+# pictures the package does not hold.
+readme="$root/usr/share/doc/mmedit/README.md.gz"
+if gzip -t "$readme" 2>/dev/null; then
+    zcat "$readme" >"$work/readme"
+    for heading in 'Command line' 'Keys of the map screen' 'Play-testing' 'The demo snapshot'; do
+        grep -qx "## $heading" "$work/readme" || fail "the installed README lacks '$heading'"
+    done
+    for heading in 'Two commands' 'Building by hand' 'Tests' 'Fuzzing' 'Layout' 'Adding a host'; do
+        grep -qx "## $heading" "$work/readme" && fail "the installed README has '$heading'"
+    done
+    grep -q '](docs/' "$work/readme" && fail "the installed README links to pictures it lacks"
+    grep -qE '(^|[^a-z])(\./run|\./test|tools/[a-z_]+\.sh|build/mmedit)' "$work/readme" &&
+        fail "the installed README names tools of the source tree"
+else
+    fail "the installed README is not gzip"
+fi
+
+# The snapshot types: valid shared-mime-info, and with only the base
+# database and this file a query names each type for its extension in
+# either case.
+if command -v xmllint >/dev/null && command -v update-mime-database >/dev/null; then
+    xmllint --noout "$root/usr/share/mime/packages/mmedit.xml" || fail "the MIME XML is not well-formed"
+    mime="$work/mime-data"
+    mkdir -p "$mime/mime/packages" "$work/mime-files"
+    [ -r /usr/share/mime/packages/freedesktop.org.xml ] &&
+        cp /usr/share/mime/packages/freedesktop.org.xml "$mime/mime/packages/"
+    cp "$root/usr/share/mime/packages/mmedit.xml" "$mime/mime/packages/"
+    update-mime-database "$mime/mime" >"$work/mime.log" 2>&1 || fail "update-mime-database: $(cat "$work/mime.log")"
+    cp "$root/usr/share/mmedit/demo.sna" "$work/mime-files/demo.sna"
+    cp "$root/usr/share/mmedit/demo.sna" "$work/mime-files/DEMO.SNA"
+    head -c 4096 /dev/urandom >"$work/mime-files/game.z80"
+    { printf 'ZXST'; head -c 100 /dev/zero; } >"$work/mime-files/Game.Szx"
+    if command -v xdg-mime >/dev/null && command -v gio >/dev/null; then
+        for pair in demo.sna:sna DEMO.SNA:sna game.z80:z80 Game.Szx:szx; do
+            got=$(XDG_DATA_DIRS="$mime" XDG_DATA_HOME="$work/no-home" XDG_CURRENT_DESKTOP=GNOME \
+                xdg-mime query filetype "$work/mime-files/${pair%%:*}")
+            [ "$got" = "application/x-spectrum-${pair#*:}" ] || fail "xdg-mime calls ${pair%%:*} $got"
+        done
+    fi
+fi
 
 # The PNG icon really is 48 x 48 (read by ImageMagick, not by us).
 if command -v identify >/dev/null; then

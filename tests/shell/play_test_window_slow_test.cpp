@@ -303,8 +303,8 @@ TEST_F(PlayTestWindow, FuseShowsTheLevelTheEditorShowsAsTheExportDrawsIt) {
     size_t differing = 0;
     for (size_t i = 0; i < shown.size() && i < expected.size(); ++i)
         differing += shown[i] != expected[i];
-    EXPECT_TRUE(same) << "Fuse's screen (" << screen.width << " x " << screen.height << ") differs in "
-                      << differing << " pixels from level 2 as exported";
+    EXPECT_TRUE(same) << "Fuse's screen (" << screen.width << " x " << screen.height
+                      << ") differs in " << differing << " pixels from level 2 as exported";
     ASSERT_TRUE(display_.xdotool({"windowfocus", "--sync", window_}));
     keys({"Escape"});
     ASSERT_TRUE(wait_until([&] { return editor_ended(); }));

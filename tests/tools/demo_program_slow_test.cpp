@@ -216,8 +216,8 @@ TEST_F(DemoProgram, TheBytesAreWhatTheAssemblerMakesOfTheSource) {
 
 TEST_F(DemoProgram, TheBytesDisassembleToTheSource) {
     const std::string binary = dir_ + "/held.bin";
-    ASSERT_TRUE(write_file(binary, std::vector<uint8_t>(DEMO_PROGRAM,
-                                                        DEMO_PROGRAM + sizeof DEMO_PROGRAM)));
+    ASSERT_TRUE(
+        write_file(binary, std::vector<uint8_t>(DEMO_PROGRAM, DEMO_PROGRAM + sizeof DEMO_PROGRAM)));
     // The signature and start level after the first jump, and everything
     // after the code, are data.
     char blocks[256];
@@ -229,8 +229,8 @@ TEST_F(DemoProgram, TheBytesDisassembleToTheSource) {
     std::ofstream(dir_ + "/blocks") << blocks;
     char origin[16];
     std::snprintf(origin, sizeof origin, "0x%04x", DEMO_PROGRAM_ORIGIN);
-    const std::string listing = output_of("z80dasm -a -g " + std::string(origin) + " -b '" +
-                                          dir_ + "/blocks' '" + binary + "' 2>/dev/null");
+    const std::string listing = output_of("z80dasm -a -g " + std::string(origin) + " -b '" + dir_ +
+                                          "/blocks' '" + binary + "' 2>/dev/null");
     const std::vector<std::string> disassembled = disassembled_instructions(listing, symbols_);
     const std::vector<std::string> source = source_instructions(symbols_);
     ASSERT_GT(source.size(), 100u);
