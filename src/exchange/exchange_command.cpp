@@ -530,7 +530,46 @@ std::string level_file_name(const std::string& pattern, int level) {
     return name;
 }
 
+namespace {
+
+// The job an option that only shapes a job belongs to, for the message when
+// it comes without one; nullptr for any other option.
+const char* job_of_modifier(const std::string& name) {
+    if (name == "--json") return "--info";
+    if (name == "--output") return "--import-text, --import-tiles or --import-title";
+    for (const Modifier& modifier : MODIFIERS)
+        if (name == modifier.option && modifier.applies(Job::EXPORT_PNG)) return "--export-png";
+    return nullptr;
+}
+
+// "--json goes with --info" when such an option comes with no job at all.
+bool lone_modifier(int argc, char** argv, std::string& error) {
+    for (int i = 1; i < argc; ++i) {
+        std::string name;
+        std::optional<std::string> value;
+        split_option(argv[i], name, value);
+        if (name == "--help" || name == "--version") return false;
+    }
+    if (!first_job_option(argc, argv).empty()) return false;
+    for (int i = 1; i < argc; ++i) {
+        std::string name;
+        std::optional<std::string> value;
+        split_option(argv[i], name, value);
+        if (const char* job = job_of_modifier(name)) {
+            error = name + " goes with " + job + " (try --help)";
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
 int run_exchange_command(int argc, char** argv) {
+    if (std::string lone; lone_modifier(argc, argv, lone)) {
+        say(lone);
+        return BAD_OPTION;
+    }
     if (!asks_for_a_job(argc, argv)) return -1;
     Request request;
     std::string error;

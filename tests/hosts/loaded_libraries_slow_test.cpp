@@ -35,6 +35,7 @@ protected:
         dir_ = make_temp_dir();
         ASSERT_FALSE(dir_.empty());
         ASSERT_TRUE(demo_snapshot().write(dir_ + "/demo.sna"));
+        std::ofstream(dir_ + "/quit.txt") << "key ESC\n";
     }
     void TearDown() override {
         if (!HasFailure()) std::filesystem::remove_all(dir_);
@@ -84,7 +85,7 @@ TEST_F(LoadedLibraries, JobsWithoutAScreenLoadOnlyTheRuntimes) {
     } runs[] = {
         {"info", program + " --info demo.sna"},
         {"export", program + " --export-png=level.png --level=1 demo.sna"},
-        {"headless", "printf 'key ESC\\n' | " + program + " --host=headless --script=- demo.sna"},
+        {"headless", program + " --host=headless --script=quit.txt demo.sna"},
         {"version", program + " --version"},
     };
     for (const auto& run : runs) {

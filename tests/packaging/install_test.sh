@@ -143,7 +143,7 @@ head -n1 "$work/help.out" | grep -q '^usage: mmedit' || fail "--help does not st
 completion_library=/usr/share/bash-completion/bash_completion
 if [ -r "$completion_library" ]; then
     mkdir -p "$work/files/levels"
-    touch "$work/files/"{game.sna,OLD.SNA,mm.z80,mm.szx,notes.txt,script.txt}
+    touch "$work/files/"{game.sna,OLD.SNA,Mixed.Sna,mm.z80,MM.Z80,mm.szx,Mm.Szx,notes.txt,script.txt}
     complete_words() {
         (
             cd "$work/files"
@@ -182,12 +182,20 @@ if [ -r "$completion_library" ]; then
     expect_completion "mmedit --scale=1" "1 10 11 12 13 14 15 16 "
     expect_completion "mmedit --script=scr" "script.txt "
     expect_completion "mmedit --no-" "--no-idle --no-mouse "
-    expect_completion "mmedit " "OLD.SNA game.sna levels mm.szx mm.z80 "
+    expect_completion "mmedit " "MM.Z80 Mixed.Sna Mm.Szx OLD.SNA game.sna levels mm.szx mm.z80 "
     expect_completion "mmedit -m g" "game.sna "
     expect_completion "mmedit --emulator=fuse-sd" "fuse-sdl "
     expect_completion "mmedit --mode=" "cga mda vga "
     expect_completion "mmedit --export-te" "--export-text= "
     expect_completion "mmedit --import-text=no" "notes.txt "
+    expect_completion "mmedit --png-scale=" "1 2 3 4 5 6 7 8 "
+    expect_completion "mmedit --export-png=a.png --png-scale=" "1 2 3 4 5 6 7 8 "
+    # Every long option of --help, offered for a bare "--".
+    all_options=$("$root/usr/bin/mmedit" --help | grep -o -- '--[a-z][a-z0-9-]*' | sort -u)
+    got=$(complete_words "mmedit --" | tr -d '=')
+    for option in $all_options; do
+        grep -q -- " $option " <<<" $got" || fail "completing 'mmedit --' lacks $option: $got"
+    done
 fi
 
 [ "$failures" -eq 0 ] || exit 1
