@@ -1,3 +1,5 @@
+// Only a build with the window host has its module to open.
+#if MMEDIT_HAVE_WINDOW
 #include "hosts/window_module.h"
 
 #include <dlfcn.h>
@@ -60,3 +62,4 @@ std::unique_ptr<Host> make_window_host_from_module(const HostOptions& options, s
     }
     return std::unique_ptr<Host>(make(&options, &error));
 }
+#endif
