@@ -4,7 +4,8 @@
 # (fuse-emulator-utils) on one 128K .szx (made with snapconv from a 128K
 # .sna fixture), and of the terminal host's first frame (mmedit
 # --host=terminal in an 80 x 25 tmux window, to MMEDIT_REPORT_FIRST_FRAME)
-# against snapdump again. Reports the medians of each side and the median of
+# against snapdump again. Each sample of a plain command is the mean of 10
+# runs in a row. Reports the medians of each side and the median of
 # the pairs' ratios (mmedit / snapdump), for wall time and for CPU time
 # (user + system) where the run is a plain command.
 #
@@ -32,11 +33,13 @@ trap cleanup EXIT
 snapconv "$here/tests/fixtures/real-sna/maziac_sample_2020_128k.sna" "$work/game.szx" >/dev/null
 "$demo_maker" "$work/demo.sna"
 
-# One run of a command: "wall cpu" in milliseconds.
+# One sample of a command: "wall cpu" in milliseconds a run, the mean of
+# REPEAT runs in a row (the shell's clock counts whole milliseconds).
+repeat=10
 measure() {
   local TIMEFORMAT='%3R %3U %3S' line
-  line="$({ time "$@" >/dev/null 2>&1; } 2>&1)"
-  awk '{ printf "%.3f %.3f\n", $1 * 1000, ($2 + $3) * 1000 }' <<<"$line"
+  line="$({ time for ((n = 0; n < repeat; ++n)); do "$@" >/dev/null 2>&1; done; } 2>&1)"
+  awk -v r="$repeat" '{ printf "%.3f %.3f\n", $1 * 1000 / r, ($2 + $3) * 1000 / r }' <<<"$line"
 }
 
 # The terminal host's first frame: wall time from the shell's clock just
