@@ -120,6 +120,30 @@ TEST_F(LoadedLibraries, TheWindowHostLoadsItsModuleAndSdl) {
     EXPECT_TRUE(libraries.count("mmedit-window.so")) << unexpected(libraries);
     EXPECT_TRUE(libraries.count("libSDL2-2.0.so.0")) << unexpected(libraries);
 }
+
+TEST_F(LoadedLibraries, WithoutTheModuleTheWindowHostSaysSoAndTheRestRuns) {
+    // The program alone in a folder, where no module is beside it or in
+    // the lib/ folder of its prefix.
+    const std::string alone = dir_ + "/bin/mmedit";
+    std::filesystem::create_directories(dir_ + "/bin");
+    std::filesystem::copy_file(MMEDIT_BINARY, alone);
+    std::filesystem::permissions(alone, std::filesystem::perms::owner_all);
+    const auto run = [&](const std::string& arguments, std::string& out, std::string& err) {
+        const std::string command =
+            "cd '" + dir_ + "' && '" + alone + "' " + arguments + " </dev/null >out.txt 2>err.txt";
+        const int status = std::system(command.c_str());
+        const std::vector<uint8_t> o = read_file(dir_ + "/out.txt");
+        const std::vector<uint8_t> e = read_file(dir_ + "/err.txt");
+        out.assign(o.begin(), o.end());
+        err.assign(e.begin(), e.end());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    std::string out, err;
+    EXPECT_EQ(run("--host=window demo.sna", out, err), 1);
+    EXPECT_EQ(err, "mmedit: the window host (mmedit-window.so) is not installed\n");
+    EXPECT_EQ(run("--info demo.sna", out, err), 0) << err;
+    EXPECT_NE(out.find("16K engine"), std::string::npos) << out;
+}
 #endif
 
 }  // namespace
