@@ -7,8 +7,8 @@
 option(MMEDIT_DEBIAN_BUILD_FLAGS "Use dpkg-buildflags' hardening flags in a Release build" ON)
 
 set(MMEDIT_PROGRAM_TARGETS mmedit mmedit_hosts mmedit_editor mmedit_pc)
-if(TARGET mmedit_window)
-  list(APPEND MMEDIT_PROGRAM_TARGETS mmedit_window)
+if(TARGET mmedit_window_objects)
+  list(APPEND MMEDIT_PROGRAM_TARGETS mmedit_window_objects)
 endif()
 
 set(MMEDIT_REPRODUCIBLE_FLAGS -fno-ident -ffile-prefix-map=${CMAKE_SOURCE_DIR}=.

@@ -68,10 +68,14 @@ if grep -q '^CMAKE_BUILD_TYPE:STRING=Release' "$build/CMakeCache.txt" && command
     for elf in "$binary" "$module"; do
         [ -f "$elf" ] || continue
         name=${elf#"$work/root/"}
-        readelf -lW "$elf" | grep -q GNU_RELRO || fail "$name has no relro segment"
-        readelf -dW "$elf" | grep -qE 'BIND_NOW|FLAGS_1.*NOW' || fail "$name is not bind-now"
-        readelf -sW --dyn-syms "$elf" | grep -qE '__[a-z0-9_]+_chk@' || fail "$name calls no fortified function"
-        readelf -sW --dyn-syms "$elf" | grep -q '__stack_chk_fail' || fail "$name has no stack protector"
+        # Read whole first: grep -q ending early would fail the pipe.
+        headers=$(readelf -lW "$elf")
+        dynamic=$(readelf -dW "$elf")
+        symbols=$(readelf -W --dyn-syms "$elf")
+        grep -q GNU_RELRO <<<"$headers" || fail "$name has no relro segment"
+        grep -qE 'BIND_NOW|FLAGS_1.*NOW' <<<"$dynamic" || fail "$name is not bind-now"
+        grep -qE ' __[a-z0-9_]+_chk@' <<<"$symbols" || fail "$name calls no fortified function"
+        grep -q ' __stack_chk_fail@' <<<"$symbols" || fail "$name has no stack protector"
     done
 fi
 
