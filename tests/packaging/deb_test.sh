@@ -74,7 +74,11 @@ if grep -q '^CMAKE_BUILD_TYPE:STRING=Release' "$build/CMakeCache.txt" && command
         symbols=$(readelf -W --dyn-syms "$elf")
         grep -q GNU_RELRO <<<"$headers" || fail "$name has no relro segment"
         grep -qE 'BIND_NOW|FLAGS_1.*NOW' <<<"$dynamic" || fail "$name is not bind-now"
-        grep -qE ' __[a-z0-9_]+_chk@' <<<"$symbols" || fail "$name calls no fortified function"
+        # The module's few calls that could be fortified (memcpy, memset,
+        # memmove, strnlen) have no size the compiler knows, so it calls no
+        # _chk function although it is built with _FORTIFY_SOURCE too.
+        [ "$elf" = "$module" ] || grep -qE ' __[a-z0-9_]+_chk@' <<<"$symbols" ||
+            fail "$name calls no fortified function"
         grep -q ' __stack_chk_fail@' <<<"$symbols" || fail "$name has no stack protector"
     done
 fi
@@ -82,12 +86,13 @@ fi
 dpkg-deb -c "$deb" | awk '{ print $6 }' | grep -v '^\./usr/' | grep -v '^\./$' >"$work/outside" || true
 [ ! -s "$work/outside" ] || fail "files outside /usr: $(cat "$work/outside")"
 
-# lintian with every tag shown, pedantic and informational ones too: none
-# for a Release build, the one the package is made from. Other builds lack
-# the hardening flags and the removal of .comment by design, so those tags
-# are let through there.
+# lintian with every tag shown, pedantic and informational ones too. For a
+# Release build, the one the package is made from, only one informational
+# tag is let through: hardening-no-fortify-functions of the window host's
+# module, for the reason given above. Other builds lack the hardening flags
+# and the removal of .comment by design, so those tags pass there.
 if grep -q '^CMAKE_BUILD_TYPE:STRING=Release' "$build/CMakeCache.txt"; then
-    expected_tags='^$'
+    expected_tags='^I: mmedit: hardening-no-fortify-functions \[usr/lib/[^]]*/mmedit-window\.so\]$'
 else
     expected_tags=' (hardening-no-[a-z-]+|binary-has-unneeded-section) '
 fi
