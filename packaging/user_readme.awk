@@ -3,7 +3,7 @@
 # the pictures (the package holds none), and with the program called by its
 # installed name.
 BEGIN {
-    split("Screens|Two commands|Installing|The web page|Building by hand|Tests|Adding a host|Fuzzing|Layout",
+    split("Screens|Two commands|Installing|The web page|For engineers",
           names, "|")
     for (i in names) dropped[names[i]] = 1
 }

@@ -31,7 +31,8 @@ std::string window_module_installed(const std::string& program) {
     return folder_of(folder_of(program)) + "/" + MMEDIT_MODULE_FOLDER + "/" + WINDOW_MODULE_FILE;
 }
 
-std::unique_ptr<Host> make_window_host_from_module(const HostOptions& options, std::string& error) {
+std::unique_ptr<Host> make_window_host_from_module(Pc& pc, const HostOptions& options,
+                                                   std::string& error) {
     // Opened once and never closed: SDL keeps state until the process ends.
     static void* module = nullptr;
     static std::string load_error;
@@ -60,6 +61,6 @@ std::unique_ptr<Host> make_window_host_from_module(const HostOptions& options, s
         error = std::string(WINDOW_MODULE_FILE) + " lacks its entry " + WINDOW_MODULE_ENTRY;
         return nullptr;
     }
-    return std::unique_ptr<Host>(make(&options, &error));
+    return std::unique_ptr<Host>(make(&pc, &options, &error));
 }
 #endif

@@ -9,12 +9,13 @@
 
 #include "hosts/host_options.h"
 #include "pc/host.h"
+#include "pc/pc.h"
 
 // The module's file name, and the C name of its constructor, which has the
 // signature of WindowModuleEntry.
 inline constexpr const char WINDOW_MODULE_FILE[] = "mmedit-window.so";
 inline constexpr const char WINDOW_MODULE_ENTRY[] = "mmedit_window_module_make_host";
-using WindowModuleEntry = Host* (*)(const HostOptions* options, std::string* error);
+using WindowModuleEntry = Host* (*)(Pc* pc, const HostOptions* options, std::string* error);
 
 // Where the module is looked for, in order: beside the program (a build
 // folder), then in MMEDIT_MODULE_FOLDER (lib/<multiarch>/mmedit) of the
@@ -26,4 +27,5 @@ std::string window_module_installed(const std::string& program);
 // Opens the module (once) and builds the window host with it; nullptr with
 // the reason in `error` when the module cannot be loaded or the host
 // cannot run here.
-std::unique_ptr<Host> make_window_host_from_module(const HostOptions& options, std::string& error);
+std::unique_ptr<Host> make_window_host_from_module(Pc& pc, const HostOptions& options,
+                                                   std::string& error);

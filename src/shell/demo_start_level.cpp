@@ -2,24 +2,22 @@
 
 #include <cstddef>
 
-#include "image/snapshot_image.h"
-
-bool holds_demo_program(const std::function<uint8_t(uint16_t)>& peek) {
+bool holds_demo_program(const SnapshotImage& image) {
     for (size_t i = 0; i + 1 < sizeof DEMO_SIGNATURE; ++i)
-        if (peek(static_cast<uint16_t>(DEMO_SIGNATURE_ADDRESS + i)) !=
+        if (image.peek_byte(static_cast<uint16_t>(DEMO_SIGNATURE_ADDRESS + i)) !=
             static_cast<uint8_t>(DEMO_SIGNATURE[i]))
             return false;
     return true;
 }
 
-int save_play_test_copy(const char* path, int shown_level) {
-    if (!holds_demo_program(peek_byte) || shown_level < 0 || shown_level > 255)
-        return save_snapshot_to(path);
+bool save_play_test_copy(SnapshotImage& image, const char* path, int shown_level) {
+    if (!holds_demo_program(image) || shown_level < 0 || shown_level > 255)
+        return image.save_to(path);
     // The byte is set for the write and put back at once; the two writes
     // cancel out in the edit history, which drops a step that changed nothing.
-    const uint8_t kept = peek_byte(DEMO_START_LEVEL_ADDRESS);
-    poke_byte(DEMO_START_LEVEL_ADDRESS, static_cast<uint8_t>(shown_level));
-    const int saved = save_snapshot_to(path);
-    poke_byte(DEMO_START_LEVEL_ADDRESS, kept);
+    const uint8_t kept = image.peek_byte(DEMO_START_LEVEL_ADDRESS);
+    image.poke_byte(DEMO_START_LEVEL_ADDRESS, static_cast<uint8_t>(shown_level));
+    const bool saved = image.save_to(path);
+    image.poke_byte(DEMO_START_LEVEL_ADDRESS, kept);
     return saved;
 }

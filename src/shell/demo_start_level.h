@@ -5,16 +5,17 @@
 // Any other image (a real game) goes to the emulator as it is.
 #pragma once
 #include <cstdint>
-#include <functional>
+
+#include "image/snapshot_image.h"
 
 inline constexpr uint16_t DEMO_SIGNATURE_ADDRESS = 0x6203;
 inline constexpr char DEMO_SIGNATURE[] = "MMEDIT-DEMO";  // without its NUL
 inline constexpr uint16_t DEMO_START_LEVEL_ADDRESS = 0x620E;
 
-// True when the bytes `peek` gives at DEMO_SIGNATURE_ADDRESS are the signature.
-bool holds_demo_program(const std::function<uint8_t(uint16_t)>& peek);
+// True when the image holds the signature at DEMO_SIGNATURE_ADDRESS.
+bool holds_demo_program(const SnapshotImage& image);
 
-// Writes the current image to `path` as save_snapshot_to does; when it holds
-// the demo program, the copy's start level is `shown_level` while the image
-// itself keeps its own. Non-zero on success.
-int save_play_test_copy(const char* path, int shown_level);
+// Writes the image to `path` as save_to does; when it holds the demo
+// program, the copy's start level is `shown_level` while the image itself
+// keeps its own. True on success.
+bool save_play_test_copy(SnapshotImage& image, const char* path, int shown_level);

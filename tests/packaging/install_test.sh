@@ -65,7 +65,7 @@ if gzip -t "$readme" 2>/dev/null; then
     for heading in 'Command line' 'Keys of the map screen' 'Play-testing' 'The demo snapshot'; do
         grep -qx "## $heading" "$work/readme" || fail "the installed README lacks '$heading'"
     done
-    for heading in 'Two commands' 'Building by hand' 'Tests' 'Fuzzing' 'Layout' 'Adding a host'; do
+    for heading in 'Two commands' 'Installing' 'For engineers'; do
         grep -qx "## $heading" "$work/readme" && fail "the installed README has '$heading'"
     done
     grep -q '](docs/' "$work/readme" && fail "the installed README links to pictures it lacks"

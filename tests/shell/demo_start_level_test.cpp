@@ -14,7 +14,6 @@
 #include "fixtures/snapshot_builder.h"
 #include "image/edit_history.h"
 #include "image/snapshot_image.h"
-#include "support/editor_reset.h"
 #include "support/editor_run.h"
 
 namespace {
@@ -32,14 +31,14 @@ protected:
     void TearDown() override { std::filesystem::remove_all(dir_); }
 
     void load(const SnapshotBuilder& builder) {
-        reset_editor();
-        builder.poke_into_image();
-        close_edit_step();
-        clear_edit_history();
-        note_image_saved();
+        builder.poke_into_image(image_);
+        image_.history().close_step();
+        image_.history().clear();
+        image_.history().note_saved();
     }
 
     std::string dir_;
+    SnapshotImage image_;
 };
 
 TEST_F(DemoStartLevel, TheEditorFindsTheProgramWhereItsBytesPutIt) {
@@ -53,20 +52,20 @@ TEST_F(DemoStartLevel, TheEditorFindsTheProgramWhereItsBytesPutIt) {
 
 TEST_F(DemoStartLevel, TheCopyOfTheDemoStartsAtTheLevelShown) {
     load(demo_snapshot());
-    ASSERT_TRUE(holds_demo_program(peek_byte));
-    const std::vector<uint8_t> image = encode_snapshot();
+    ASSERT_TRUE(holds_demo_program(image_));
+    const std::vector<uint8_t> image = image_.encode();
     for (int shown : {3, 0}) {
         SCOPED_TRACE(shown);
         const std::string copy = dir_ + "/copy" + std::to_string(shown) + ".sna";
-        ASSERT_TRUE(save_play_test_copy(copy.c_str(), shown));
+        ASSERT_TRUE(save_play_test_copy(image_, copy.c_str(), shown));
         std::vector<uint8_t> expected = image;
         expected[file_offset(DEMO_START_LEVEL_ADDRESS)] = static_cast<uint8_t>(shown);
         EXPECT_EQ(read_file(copy), expected);
     }
-    EXPECT_EQ(encode_snapshot(), image);
-    EXPECT_TRUE(image_matches_saved());
-    EXPECT_FALSE(close_edit_step()) << "the play-test left a step to undo";
-    EXPECT_FALSE(can_undo());
+    EXPECT_EQ(image_.encode(), image);
+    EXPECT_TRUE(image_.history().matches_saved());
+    EXPECT_FALSE(image_.history().close_step()) << "the play-test left a step to undo";
+    EXPECT_FALSE(image_.history().can_undo());
 }
 
 TEST_F(DemoStartLevel, AGameWithoutTheProgramGoesAsItIs) {
@@ -76,10 +75,10 @@ TEST_F(DemoStartLevel, AGameWithoutTheProgramGoesAsItIs) {
         game.byte(static_cast<uint16_t>(DEMO_SIGNATURE_ADDRESS + i),
                   static_cast<uint8_t>(DEMO_SIGNATURE[i]));
     load(game);
-    EXPECT_FALSE(holds_demo_program(peek_byte));
+    EXPECT_FALSE(holds_demo_program(image_));
     const std::string copy = dir_ + "/copy.sna";
-    ASSERT_TRUE(save_play_test_copy(copy.c_str(), 7));
-    EXPECT_EQ(read_file(copy), encode_snapshot());
+    ASSERT_TRUE(save_play_test_copy(image_, copy.c_str(), 7));
+    EXPECT_EQ(read_file(copy), image_.encode());
     // The copy's memory is the game's (the header is the editor's own).
     const std::vector<uint8_t> written = read_file(copy);
     ASSERT_EQ(written.size(), game.bytes().size());

@@ -3,8 +3,9 @@
 #include "hosts/host_factory.h"
 #include "hosts/window_module.h"
 
-extern "C" Host* mmedit_window_module_make_host(const HostOptions* options, std::string* error) {
-    return make_window_host(*options, *error).release();
+extern "C" Host* mmedit_window_module_make_host(Pc* pc, const HostOptions* options,
+                                                std::string* error) {
+    return make_window_host(*pc, *options, *error).release();
 }
 
 // The entry's type is the one the program expects.
