@@ -4,7 +4,6 @@
 
 #include "session/edit_session.h"
 
-
 void message_box(EditSession& s, const char* message);
 void notify(EditSession& s, const char* message);
 int confirm(EditSession& s, const char* question);

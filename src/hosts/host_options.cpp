@@ -99,8 +99,7 @@ const HostOption OPTIONS[] = {
     {"--script", "headless", true, apply_script,
      "  --script=FILE        headless: the input script, - for standard input\n"
      "                       (--adapter and --script choose the headless host)\n"},
-    {"--no-mouse", nullptr, false, apply_no_mouse,
-     "  --no-mouse           no mouse driver\n"},
+    {"--no-mouse", nullptr, false, apply_no_mouse, "  --no-mouse           no mouse driver\n"},
     {"--no-idle", nullptr, false, apply_no_idle, "  --no-idle            no idle service\n"},
     {"--help", nullptr, false, apply_help, "  --help               this text\n"},
     {"--version", nullptr, false, apply_version, "  --version            the version\n"},

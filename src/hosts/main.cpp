@@ -8,8 +8,9 @@
 #include "exchange/exchange_command.h"
 #include "hosts/host_options.h"
 #include "hosts/host_table.h"
-#include "pc/pc.h"
 #include "pc/outside_end.h"
+#include "pc/pc.h"
+#include "pc/power_on.h"
 #include "pc/unhandled_calls.h"
 #include "shell/program_entry.h"
 
@@ -116,7 +117,8 @@ int main(int argc, char** argv) {
     }
 
     watch_outside_end_signals();
-    the_host = options.host.empty() ? choose_host(the_pc, options) : make_named_host(the_pc, options);
+    the_host =
+        options.host.empty() ? choose_host(the_pc, options) : make_named_host(the_pc, options);
     std::atexit(report_unhandled_calls);
     power_on(the_pc, the_host.get());
     // Through exit() rather than a return: a host whose waits unwind and

@@ -34,9 +34,9 @@ struct GivenOption {
 };
 
 struct CommandLine {
-    std::vector<GivenOption> options;        // in the order given
-    std::vector<std::string_view> dashed;    // the one-dash display arguments, as given
-    std::vector<std::string_view> files;     // the arguments that name a file, in order
+    std::vector<GivenOption> options;      // in the order given
+    std::vector<std::string_view> dashed;  // the one-dash display arguments, as given
+    std::vector<std::string_view> files;   // the arguments that name a file, in order
 };
 
 // Scans argv[1..argc); false with the first fault in `error`.

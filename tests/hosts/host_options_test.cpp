@@ -26,8 +26,9 @@ Parsed parse(std::vector<std::string> words) {
     argv.push_back(nullptr);
     Parsed parsed;
     CommandLine line;
-    parsed.ok = scan_command_line(static_cast<int>(words.size()), argv.data(), line, parsed.error) &&
-                parse_host_options(line, parsed.options, parsed.error);
+    parsed.ok =
+        scan_command_line(static_cast<int>(words.size()), argv.data(), line, parsed.error) &&
+        parse_host_options(line, parsed.options, parsed.error);
     return parsed;
 }
 

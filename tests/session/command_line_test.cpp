@@ -23,8 +23,8 @@ Scanned scan(std::vector<std::string> words) {
     scanned.words.insert(scanned.words.begin(), "mmedit");
     std::vector<char*> argv;
     for (std::string& word : scanned.words) argv.push_back(word.data());
-    scanned.ok = scan_command_line(static_cast<int>(argv.size()), argv.data(), scanned.line,
-                                   scanned.error);
+    scanned.ok =
+        scan_command_line(static_cast<int>(argv.size()), argv.data(), scanned.line, scanned.error);
     return scanned;
 }
 
@@ -91,8 +91,7 @@ TEST(CommandLine, EveryOptionIsInTheTableOnce) {
     const std::vector<OptionSpec>& table = option_table();
     for (size_t i = 0; i < table.size(); ++i) {
         EXPECT_EQ(std::string(table[i].name).rfind("--", 0), 0u) << table[i].name;
-        for (size_t j = i + 1; j < table.size(); ++j)
-            EXPECT_STRNE(table[i].name, table[j].name);
+        for (size_t j = i + 1; j < table.size(); ++j) EXPECT_STRNE(table[i].name, table[j].name);
     }
 }
 
