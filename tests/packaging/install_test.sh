@@ -168,7 +168,7 @@ if [ -r "$completion_library" ]; then
             COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
             # compopt complains outside a real completion; what it sets does not matter here.
             _mmedit mmedit "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}" 2>/dev/null
-            printf '%s\n' "${COMPREPLY[@]}" | sort | tr '\n' ' '
+            printf '%s\n' "${COMPREPLY[@]}" | LC_ALL=C sort | tr '\n' ' '
         )
     }
     expect_completion() {
@@ -190,10 +190,14 @@ if [ -r "$completion_library" ]; then
     expect_completion "mmedit --import-text=no" "notes.txt "
     expect_completion "mmedit --png-scale=" "1 2 3 4 5 6 7 8 "
     expect_completion "mmedit --export-png=a.png --png-scale=" "1 2 3 4 5 6 7 8 "
-    # Every long option of --help, offered for a bare "--".
+    # After "--" a word that begins with "-" is a file.
+    touch "$work/files/-odd.sna"
+    expect_completion "mmedit -- -o" "-odd.sna "
+    expect_completion "mmedit -o" " "  # an option, no file
+    # Every long option of --help, and "--" itself, offered for a bare "--".
     all_options=$("$root/usr/bin/mmedit" --help | grep -o -- '--[a-z][a-z0-9-]*' | sort -u)
     got=$(complete_words "mmedit --" | tr -d '=')
-    for option in $all_options; do
+    for option in $all_options --; do
         grep -q -- " $option " <<<" $got" || fail "completing 'mmedit --' lacks $option: $got"
     done
 fi
