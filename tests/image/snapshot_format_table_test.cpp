@@ -115,7 +115,7 @@ TEST(SnapshotFormatTable, ThePagesFilePickerAcceptsItsExtensions) {
 // in any case, and each matches an extension.
 TEST(SnapshotFormatTable, TheCompletionGlobNamesItsExtensionsInAnyCase) {
     const std::vector<std::string> globs = matches(
-        read_text(SOURCE / "packaging/mmedit.bash-completion"), R"(_filedir\s+'@\((.*)\)')");
+        read_text(SOURCE / "packaging/mmedit.bash-completion"), R"(snapshots='@\((.*)\)')");
     ASSERT_EQ(globs.size(), 1u);
     const Names alternatives = split(globs[0], '|');
     Names matched;
