@@ -87,12 +87,17 @@ dpkg-deb -c "$deb" | awk '{ print $6 }' | grep -v '^\./usr/' | grep -v '^\./$' >
 [ ! -s "$work/outside" ] || fail "files outside /usr: $(cat "$work/outside")"
 
 # lintian with every tag shown, pedantic and informational ones too. For a
-# Release build, the one the package is made from, only one informational
-# tag is let through: hardening-no-fortify-functions of the window host's
-# module, for the reason given above. Other builds lack the hardening flags
-# and the removal of .comment by design, so those tags pass there.
+# Release build, the one the package is made from, two informational tags
+# are let through:
+#   hardening-no-fortify-functions of the window host's module, for the
+#     reason given above;
+#   spelling-error-in-binary "ment" in the program: no text of ours, but the
+#     last four bytes of "displacement" as an immediate operand in .text,
+#     where the compiler inlined a comparison with that word.
+# Other builds lack the hardening flags and the removal of .comment by
+# design, so those tags pass there.
 if grep -q '^CMAKE_BUILD_TYPE:STRING=Release' "$build/CMakeCache.txt"; then
-    expected_tags='^I: mmedit: hardening-no-fortify-functions \[usr/lib/[^]]*/mmedit-window\.so\]$'
+    expected_tags='^I: mmedit: (hardening-no-fortify-functions \[usr/lib/[^]]*/mmedit-window\.so\]|spelling-error-in-binary ment meant \[usr/bin/mmedit\])$'
 else
     expected_tags=' (hardening-no-[a-z-]+|binary-has-unneeded-section) '
 fi
