@@ -17,7 +17,10 @@
 #include "exchange/tile_sheet.h"
 #include "exchange/title_picture.h"
 #include "image/file_replace.h"
+#include "image/game_check.h"
 #include "image/snapshot_image.h"
+#include "shell/load_failure.h"
+#include "text/printable_text.h"
 
 namespace {
 
@@ -82,14 +85,31 @@ struct Request {
     std::string snapshot = DEFAULT_SNAPSHOT_PATH;
     std::optional<std::string> level, mode, scale, aspect, output;
     bool json = false;
+    bool force = false;  // no warning for a snapshot unlike the game
 };
 
 void say(const std::string& message) {
     std::fprintf(stderr, "mmedit: %s\n", message.c_str());
 }
 
+// A file name as messages show it.
+std::string shown(const std::string& path) {
+    return printable_text(path);
+}
+
 std::string reason_for(int error_number) {
     return error_number ? std::strerror(error_number) : "failed";
+}
+
+// Why a file could not be written: the system's reason, or what the file is
+// when it is one that an export never writes into.
+std::string write_reason(const std::string& path, int error_number) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
+        return S_ISDIR(info.st_mode) ? std::strerror(EISDIR)
+                                     : "it is not a regular file (a device or a pipe), which "
+                                       "mmedit does not write into";
+    return reason_for(error_number);
 }
 
 // Splits "--name=value".
@@ -129,7 +149,8 @@ bool parse_request(int argc, char** argv, Request& request, std::string& error) 
         const std::string argument = argv[i];
         if (argument.size() < 2 || argument[0] != '-') {
             if (snapshot_named) {
-                error = "more than one snapshot named (" + request.snapshot + ", " + argument + ")";
+                error = "more than one snapshot named (" + shown(request.snapshot) + ", " +
+                        shown(argument) + ")";
                 return false;
             }
             request.snapshot = argument;
@@ -137,8 +158,8 @@ bool parse_request(int argc, char** argv, Request& request, std::string& error) 
             continue;
         }
         if (argument.substr(0, 2) != "--") {
-            error =
-                argument + " chooses the editor's display; a picture's mode is --mode=vga|cga|mda";
+            error = shown(argument) +
+                    " chooses the editor's display; a picture's mode is --mode=vga|cga|mda";
             return false;
         }
         std::string name;
@@ -177,6 +198,12 @@ bool parse_request(int argc, char** argv, Request& request, std::string& error) 
                 return false;
             }
             *slot = value;
+        } else if (name == "--force") {
+            if (value) {
+                error = "--force takes no value";
+                return false;
+            }
+            request.force = true;
         } else if (name == "--json") {
             if (value) {
                 error = "--json takes no value";
@@ -184,7 +211,7 @@ bool parse_request(int argc, char** argv, Request& request, std::string& error) 
             }
             request.json = true;
         } else {
-            error = name + " does not go with " + first_job_option(argc, argv) + " (try --help)";
+            error = shown(name) + " does not go with " + first_job_option(argc, argv) + " (try --help)";
             return false;
         }
     }
@@ -223,14 +250,14 @@ bool parse_picture_options(const Request& request, PictureRequest& picture, std:
         else if (*request.mode == "mda")
             picture.mode = MODE_MDA;
         else {
-            error = "--mode=" + *request.mode + ": the mode is vga, cga or mda";
+            error = "--mode=" + shown(*request.mode) + ": the mode is vga, cga or mda";
             return false;
         }
     }
     if (request.scale) {
         const std::string& s = *request.scale;
         if (s.size() != 1 || s[0] < '1' || s[0] > '0' + PNG_SCALE_MAX) {
-            error = "--png-scale=" + s + ": the scale is a whole number from 1 to " +
+            error = "--png-scale=" + shown(s) + ": the scale is a whole number from 1 to " +
                     std::to_string(PNG_SCALE_MAX);
             return false;
         }
@@ -242,21 +269,21 @@ bool parse_picture_options(const Request& request, PictureRequest& picture, std:
         else if (*request.aspect == "pc")
             picture.aspect = PictureAspect::PC;
         else {
-            error = "--aspect=" + *request.aspect + ": the aspect is square or pc";
+            error = "--aspect=" + shown(*request.aspect) + ": the aspect is square or pc";
             return false;
         }
     }
     if (request.level && *request.level != "all") {
         const std::string& s = *request.level;
         if (s.empty() || s.size() > 3 || s.find_first_not_of("0123456789") != std::string::npos) {
-            error = "--level=" + s + ": a level is a number from 0, or all";
+            error = "--level=" + shown(s) + ": a level is a number from 0, or all";
             return false;
         }
         picture.all_levels = false;
         picture.level = std::stoi(s);
     }
     if (!valid_level_pattern(request.file, picture.all_levels)) {
-        error = "--export-png=" + request.file +
+        error = "--export-png=" + shown(request.file) +
                 (picture.all_levels
                      ? ": a pattern for all levels needs %d (or %02d) for the level number"
                      : ": in a pattern only %d, %0Nd and %% may follow a %");
@@ -269,9 +296,9 @@ bool parse_picture_options(const Request& request, PictureRequest& picture, std:
 bool read_input(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {
     const bool from_stdin = path == "-";
     std::FILE* file = from_stdin ? stdin : std::fopen(path.c_str(), "rb");
-    const std::string shown = from_stdin ? STANDARD_INPUT_NAME : path;
+    const std::string name = from_stdin ? STANDARD_INPUT_NAME : shown(path);
     if (!file) {
-        error = "cannot read " + shown + ": " + reason_for(errno);
+        error = "cannot read " + name + ": " + reason_for(errno);
         return false;
     }
     bytes.clear();
@@ -289,11 +316,11 @@ bool read_input(const std::string& path, std::vector<uint8_t>& bytes, std::strin
     const int saved = errno;
     if (!from_stdin) std::fclose(file);
     if (too_large) {
-        error = shown + " is larger than " + std::to_string(INPUT_LIMIT >> 20) + " MiB";
+        error = name + " is larger than " + std::to_string(INPUT_LIMIT >> 20) + " MiB";
         return false;
     }
     if (failed) {
-        error = "cannot read " + shown + ": " + reason_for(saved);
+        error = "cannot read " + name + ": " + reason_for(saved);
         return false;
     }
     return true;
@@ -307,24 +334,44 @@ bool same_file(const std::string& a, const std::string& b) {
            first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
-// Writes an export atomically. An export never replaces the snapshot it was
-// made from: a slip in a name must not cost the game.
-bool write_output(const std::string& path, const void* data, size_t size, std::string& error) {
+// Whether an export may write to path, asked of every name a job writes
+// before it writes any. An export never replaces the snapshot it was made
+// from (a slip in a name must not cost the game), and a name in a folder
+// that is not there is refused at once.
+bool check_output_name(const std::string& path, std::string& error) {
     if (same_file(path, snapshot_path)) {
-        error = "will not write " + path + ": it is the snapshot itself";
+        error = "will not write " + shown(path) + ": it is the snapshot itself";
         return false;
     }
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    struct stat info {};
+    if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+        error = "could not write " + shown(path) + ": " +
+                std::strerror(::stat(folder.c_str(), &info) != 0 ? errno : ENOTDIR);
+        return false;
+    }
+    if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+        error = "could not write " + shown(path) + ": " + write_reason(path, 0);
+        return false;
+    }
+    return true;
+}
+
+// Writes an export atomically.
+bool write_output(const std::string& path, const void* data, size_t size, std::string& error) {
+    if (!check_output_name(path, error)) return false;
     errno = 0;
     if (replace_file_contents(path.c_str(), static_cast<const uint8_t*>(data), size, nullptr, 0))
         return true;
-    error = "could not write " + path + ": " + reason_for(errno);
+    error = "could not write " + shown(path) + ": " + write_reason(path, errno);
     return false;
 }
 
 bool write_picture(const std::string& path, const IndexedPicture& picture, std::string& error) {
     std::vector<uint8_t> png;
     if (!encode_png(picture, png, error)) {
-        error = "could not make " + path + ": " + error;
+        error = "could not make " + shown(path) + ": " + error;
         return false;
     }
     return write_output(path, png.data(), png.size(), error);
@@ -349,6 +396,11 @@ int export_pictures(const Request& request) {
     }
     const int first = picture.all_levels ? 0 : picture.level;
     const int last = picture.all_levels ? max_level_count() - 1 : picture.level;
+    for (int level = first; level <= last; ++level)
+        if (!check_output_name(level_file_name(request.file, level), error)) {
+            say(error);
+            return FAILED;
+        }
     for (int level = first; level <= last; ++level) {
         const std::string path = level_file_name(request.file, level);
         if (!write_picture(path, level_picture(level, picture.scale, picture.aspect), error)) {
@@ -365,12 +417,13 @@ int save_import(const Request& request, int changed_bytes) {
     errno = 0;
     if (request.output) {
         if (save_snapshot_to(request.output->c_str())) return DONE;
-        say("could not write " + *request.output + ": " + reason_for(errno));
+        say("could not write " + shown(*request.output) + ": " +
+            write_reason(*request.output, errno));
         return FAILED;
     }
     if (changed_bytes == 0) return DONE;
     if (save_snapshot()) return DONE;
-    say("could not save " + request.snapshot + ": " + reason_for(errno));
+    say("could not save " + shown(request.snapshot) + ": " + write_reason(request.snapshot, errno));
     return FAILED;
 }
 
@@ -381,7 +434,7 @@ int import_text(const Request& request) {
         say(error);
         return FAILED;
     }
-    const std::string name = request.file == "-" ? STANDARD_INPUT_NAME : request.file;
+    const std::string name = request.file == "-" ? STANDARD_INPUT_NAME : shown(request.file);
     const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     int changed = 0;
     if (!import_game_text(text, name, error, &changed)) {
@@ -404,7 +457,7 @@ int import_picture(const Request& request) {
     GreyPicture picture;
     const PngReadResult read = decode_png_grey(bytes, width, height, picture, error);
     if (read == PngReadResult::FAILED) {
-        std::fprintf(stderr, "%s: %s\n", request.file.c_str(), error.c_str());
+        std::fprintf(stderr, "%s: %s\n", shown(request.file).c_str(), error.c_str());
         return FAILED;
     }
     // A picture of another size reaches the importers, which say what size
@@ -412,7 +465,7 @@ int import_picture(const Request& request) {
     int changed = 0;
     if (!(tiles ? import_tile_sheet(picture, error, &changed)
                 : import_title_picture(picture, error, &changed))) {
-        std::fprintf(stderr, "%s: %s\n", request.file.c_str(), error.c_str());
+        std::fprintf(stderr, "%s: %s\n", shown(request.file).c_str(), error.c_str());
         return FAILED;
     }
     return save_import(request, changed);
@@ -455,8 +508,9 @@ int run_job(const Request& request) {
     case Job::IMPORT_TITLE:
         return import_picture(request);
     case Job::INFO: {
-        const std::string summary = request.json ? game_summary_json(request.snapshot)
-                                                 : game_summary_text(request.snapshot);
+        const GameCheck check = check_looks_like_the_game(peek_byte);
+        const std::string summary = request.json ? game_summary_json(request.snapshot, check)
+                                                 : game_summary_text(request.snapshot, check);
         std::fputs(summary.c_str(), stdout);
         return std::fflush(stdout) == 0 ? DONE : FAILED;
     }
@@ -481,7 +535,9 @@ const char* exchange_usage() {
            "  --import-tiles=FILE  a sheet back in (--output=FILE as above)\n"
            "  --export-title=FILE  the title picture as a 64 x 20 PNG\n"
            "  --import-title=FILE  the title back in (--output=FILE as above)\n"
-           "  --info               the levels, sprites and cells; --json for JSON\n";
+           "  --info               the levels, sprites and cells, and whether the file\n"
+           "                       looks like the game; --json for JSON\n"
+           "  --force              no warning for a file that does not look like the game\n";
 }
 
 bool valid_level_pattern(const std::string& pattern, bool needs_number) {
@@ -548,11 +604,17 @@ int run_exchange_command(int argc, char** argv) {
     }
     snapshot_path = request.snapshot.c_str();
     if (!load_snapshot()) {
-        std::fprintf(stderr, "Could not load %s\n", snapshot_path);
-        const char* reason = snapshot_load_error();
-        if (reason && *reason) std::fprintf(stderr, "%s\n", reason);
+        report_load_failure(stderr, snapshot_path);
         snapshot_path = DEFAULT_SNAPSHOT_PATH;
         return FAILED;
+    }
+    // A file unlike the game is still worked on (a damaged game is worth
+    // saving), with a word of warning; --info says it in its own output.
+    if (request.job != Job::INFO && !request.force) {
+        const GameCheck check = check_looks_like_the_game(peek_byte);
+        if (!check.looks_like_the_game)
+            say("warning: " + shown(request.snapshot) +
+                " does not look like Mighty Morris: " + check.why);
     }
     const int status = run_job(request);
     snapshot_path = DEFAULT_SNAPSHOT_PATH;

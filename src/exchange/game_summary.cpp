@@ -7,6 +7,8 @@
 #include "exchange/game_text.h"
 #include "exchange/level_facts.h"
 #include "image/snapshot_image.h"
+#include "pc/codepage437.h"
+#include "text/printable_text.h"
 
 namespace {
 
@@ -30,31 +32,44 @@ std::array<int, 256> cell_counts(const LevelMap& map) {
     return counts;
 }
 
-// A JSON string: quotes, backslashes and control characters escaped; other
-// bytes as they are.
+// A JSON string: quotes, backslashes and the control characters (C0, DEL,
+// C1) escaped, a byte that is not valid UTF-8 as U+FFFD; other characters
+// as they are.
 std::string json_string(const std::string& text) {
     std::string out = "\"";
-    for (char c : text) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (static_cast<unsigned char>(c) < 0x20) {
-            append(out, "\\u%04x", static_cast<unsigned>(static_cast<unsigned char>(c)));
-        } else {
-            out += c;
+    size_t at = 0;
+    while (at < text.size()) {
+        char32_t character = 0;
+        const size_t length = decode_utf8(text.data(), text.size(), at, character);
+        if (length == 0) {
+            out += "\\ufffd";
+            ++at;
+            continue;
         }
+        if (character == '"' || character == '\\') {
+            out += '\\';
+            out += static_cast<char>(character);
+        } else if (character < 0x20 || (character >= 0x7F && character <= 0x9F)) {
+            append(out, "\\u%04x", static_cast<unsigned>(character));
+        } else {
+            out.append(text, at, length);
+        }
+        at += length;
     }
     return out + "\"";
 }
 
 }  // namespace
 
-std::string game_summary_text(const std::string& file_name) {
+std::string game_summary_text(const std::string& file_name, const GameCheck& check) {
+    const std::string name = printable_text(file_name);
     std::string text;
-    text += file_name + ": " + format_name() + " snapshot, ";
+    text += name + ": " + format_name() + " snapshot, ";
     append(text, "%s engine, plays %d of %d levels, %d cell types, tiles at 0x%04x\n",
            is_16k_engine() ? "16K" : "48K", level_count(), max_level_count(), offered_cell_types(),
            tile_graphics_address());
+    if (!check.looks_like_the_game)
+        text += name + " does not look like Mighty Morris: " + check.why + "\n";
     for (int level = 0; level < max_level_count(); ++level) {
         const LevelMap map = read_level_map(level);
         append(text, "level %2d:", level);
@@ -80,10 +95,13 @@ std::string game_summary_text(const std::string& file_name) {
     return text;
 }
 
-std::string game_summary_json(const std::string& file_name) {
+std::string game_summary_json(const std::string& file_name, const GameCheck& check) {
     std::string json = "{\n";
     json += "  \"file\": " + json_string(file_name) + ",\n";
     json += "  \"format\": " + json_string(format_name()) + ",\n";
+    json += std::string("  \"looks_like_the_game\": ") +
+            (check.looks_like_the_game ? "true" : "false") + ",\n";
+    if (!check.looks_like_the_game) json += "  \"why\": " + json_string(check.why) + ",\n";
     append(json, "  \"engine\": \"%s\",\n", is_16k_engine() ? "16k" : "48k");
     append(json, "  \"level_count\": %d,\n  \"max_level_count\": %d,\n", level_count(),
            max_level_count());

@@ -2,6 +2,7 @@
 // the memory map; the layout keeps a map column straight down the page so
 // that a diff of two exports shows an edited cell in place.
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "exchange/game_text.h"
@@ -31,7 +32,8 @@ void write_sprite(std::string& text, const TextSprite& sprite, int level) {
 void write_displacement(std::string& text, const LevelMap& map, int level) {
     const uint16_t word = get_level_word(SLOT_DISPLACEMENT, level);
     int dy = 0, dx = 0;
-    if (displacement_steps(map, word, &dy, &dx))
+    if (displacement_steps(map, word, &dy, &dx) && std::abs(dy) <= TEXT_MAX_STEP &&
+        std::abs(dx) <= TEXT_MAX_STEP)
         append(text, "displacement dy=%d dx=%d word=0x%04x\n", dy, dx, word);
     else
         append(text, "displacement word=0x%04x\n", word);

@@ -1,6 +1,6 @@
 #include "hosts/host_options.h"
 
-#include "hosts/printable_text.h"
+#include "text/printable_text.h"
 
 #include <cstring>
 
@@ -86,7 +86,8 @@ bool apply_version(std::string_view, HostOptions& options, std::string&) {
     return true;
 }
 
-// The editor reads --emulator itself (for F5); the hosts only let it through.
+// The editor reads --emulator (for F5) and --force itself; the hosts only
+// let them through.
 bool apply_editor_option(std::string_view, HostOptions&, std::string&) {
     return true;
 }
@@ -106,6 +107,7 @@ const HostOption OPTIONS[] = {
     {"--help", false, nullptr, false, apply_help, "  --help               this text\n"},
     {"--version", false, nullptr, false, apply_version, "  --version            the version\n"},
     {"--emulator", true, nullptr, false, apply_editor_option, ""},
+    {"--force", false, nullptr, false, apply_editor_option, ""},
 };
 constexpr size_t OPTION_COUNT = sizeof OPTIONS / sizeof OPTIONS[0];
 
@@ -169,6 +171,8 @@ const char* host_usage() {
         "  -v, -c, -m           VGA, CGA or monochrome display\n"
         "  --emulator=COMMAND   F5 plays the level in COMMAND (%f: the snapshot)\n"
         "                       instead of $MMEDIT_EMULATOR or fuse-sdl\n"
+        "  --force              open a file that does not look like the game without\n"
+        "                       asking (the jobs: without the warning)\n"
         "\nSee mmedit(1) for the keys, the script language and the files.\n";
     return usage.c_str();
 }

@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "image/sna_container.h"
+#include "image/szx_container.h"
+#include "image/z80_container.h"
 
 namespace {
 
@@ -19,44 +21,105 @@ bool has_extension(const char* path, const char* extension) {
     return true;
 }
 
-// A version 2 or 3 header: program counter 0 and a known further length.
-bool z80_later_version_shape(const std::vector<uint8_t>& file) {
-    if (file.size() < 32 || file[6] != 0 || file[7] != 0) return false;
-    const unsigned extra = static_cast<unsigned>(file[30] | (file[31] << 8));
-    return extra == 23 || extra == 54 || extra == 55;
+bool begins_with(const std::vector<uint8_t>& file, const char* signature) {
+    const size_t length = std::strlen(signature);
+    return file.size() >= length && std::memcmp(file.data(), signature, length) == 0;
 }
 
-// A compressed version 1 file: the compression bit, a program counter, and
-// the end marker 00 ED ED 00 closing the file.
-bool z80_version1_shape(const std::vector<uint8_t>& file) {
-    if (file.size() < 34) return false;
-    if (file[6] == 0 && file[7] == 0) return false;
-    const uint8_t flags = file[12] == 0xFF ? 1 : file[12];
-    const uint8_t* end = file.data() + file.size() - 4;
-    return (flags & 0x20) && end[0] == 0 && end[1] == 0xED && end[2] == 0xED && end[3] == 0;
+// Snapshots of other machines, told by the signature they begin with.
+struct ForeignSignature {
+    const char* signature;
+    const char* what;
+};
+constexpr ForeignSignature FOREIGN[] = {
+    {"MV - SNA", "an Amstrad CPC snapshot (it begins with \"MV - SNA\")"},
+};
+
+// A .sna's own sizes: 48K, and 128K with the bank at 0xC000 saved once or
+// twice. Only these say ".sna" by themselves; a longer 48K one is a .sna by
+// its name alone.
+bool has_sna_size(size_t size) {
+    return size == SNA_48K_SIZE || size == SNA_128K_SIZE || size == SNA_128K_LONG_SIZE;
+}
+
+// A version 2 or 3 header (program counter 0 and a known further length),
+// or a version 1 header that says its memory is coded: a file worth
+// reporting .z80 reasons for.
+bool z80_header_shape(const std::vector<uint8_t>& file) {
+    if (file.size() < 30) return false;
+    if (file[6] == 0 && file[7] == 0) {
+        if (file.size() < 32) return true;
+        const unsigned extra = static_cast<unsigned>(file[30] | (file[31] << 8));
+        return extra == 23 || extra == 54 || extra == 55;
+    }
+    return ((file[12] == 0xFF ? 1 : file[12]) & 0x20) != 0;
+}
+
+std::string size_hint(size_t size) {
+    if (size == SNA_48K_SIZE) return "; its size is that of a 48K .sna";
+    if (size == SNA_128K_SIZE || size == SNA_128K_LONG_SIZE)
+        return "; its size is that of a 128K .sna";
+    return "";
+}
+
+std::string too_short(size_t size) {
+    return "the file is too short for a snapshot (" + std::to_string(size) + " bytes)";
 }
 
 }  // namespace
 
-SnapshotFormat detect_snapshot_format(const std::vector<uint8_t>& file, const char* path) {
-    if (file.size() >= 4 && std::memcmp(file.data(), "ZXST", 4) == 0) return SnapshotFormat::SZX;
-    // A .sna's header can take this shape by chance; its name and size
-    // then say which it is.
-    const bool named_sna = has_extension(path, ".sna") && file.size() >= SNA_48K_SIZE;
-    if (z80_later_version_shape(file) && !named_sna) return SnapshotFormat::Z80;
-    if (has_extension(path, ".z80")) return SnapshotFormat::Z80;
-    if (has_extension(path, ".szx")) return SnapshotFormat::SZX;
-    if (z80_version1_shape(file) && !named_sna) return SnapshotFormat::Z80;
-    return SnapshotFormat::SNA;
-}
-
 bool decode_snapshot_any(std::vector<uint8_t> file, const char* path, DecodedSnapshot& out,
                          std::string& why) {
-    const SnapshotFormat format = detect_snapshot_format(file, path);
-    const bool may_be_sna = format == SnapshotFormat::Z80 && !has_extension(path, ".z80") &&
-                            file.size() >= SNA_48K_SIZE;
-    if (!may_be_sna) return decode_snapshot_file(format, std::move(file), out, why);
-    std::vector<uint8_t> copy = file;
-    if (decode_snapshot_file(format, std::move(copy), out, why)) return true;
-    return decode_snapshot_file(SnapshotFormat::SNA, std::move(file), out, why);
+    why.clear();
+    for (const ForeignSignature& foreign : FOREIGN)
+        if (begins_with(file, foreign.signature)) {
+            why = std::string(foreign.what) + " is not a ZX Spectrum snapshot";
+            return false;
+        }
+    // The signature of a .szx settles it, whatever the name.
+    if (begins_with(file, "ZXST")) return decode_szx(std::move(file), out, why);
+
+    const size_t size = file.size();
+    const bool named_z80 = has_extension(path, ".z80");
+    const bool named_szx = has_extension(path, ".szx");
+    const bool named_sna = has_extension(path, ".sna");
+    // Every reader checks the whole structure it relies on, so a file that
+    // reads as a .z80 is one; a .sna has no such check but its size.
+    DecodedSnapshot as_z80;
+    std::string z80_why;
+    const bool is_z80 = decode_z80(file, as_z80, z80_why);
+
+    if (named_z80) {
+        if (is_z80) {
+            out = std::move(as_z80);
+            return true;
+        }
+        why = z80_why + size_hint(size);
+        return false;
+    }
+    if (named_szx) {
+        if (is_z80) {  // a .z80 by its whole structure
+            out = std::move(as_z80);
+            return true;
+        }
+        why = "the file does not begin with the .szx signature ZXST" + size_hint(size);
+        return false;
+    }
+    if (is_z80 && size < SNA_48K_SIZE) {  // too short for anything else
+        out = std::move(as_z80);
+        return true;
+    }
+    if (is_z80 && (named_sna || has_sna_size(size)) && !(named_sna && has_sna_size(size))) {
+        why = std::string("the file reads both as a .z80 and as a .sna") +
+              (named_sna ? " with bytes after its 48K; rename it to .z80 if it is one"
+                         : "; name it .sna or .z80 to say which");
+        return false;
+    }
+    if (is_z80 && !named_sna) {
+        out = std::move(as_z80);
+        return true;
+    }
+    if (size >= SNA_48K_SIZE) return decode_sna(std::move(file), out, why);
+    why = !named_sna && z80_header_shape(file) ? z80_why : too_short(size);
+    return false;
 }

@@ -9,7 +9,9 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -53,8 +55,10 @@ enum class ReadResult { OK, MISSING, TOO_LARGE, FAILED };
 
 // Reads the whole file, but never more than the limit: a larger regular
 // file is refused unread, and a device or pipe is read only that far.
-ReadResult read_snapshot_file(const char* path, std::vector<uint8_t>& contents) {
+ReadResult read_snapshot_file(const char* path, std::vector<uint8_t>& contents, int& error) {
+    errno = 0;
     std::FILE* file = std::fopen(path, "rb");
+    error = errno;
     if (!file) return ReadResult::MISSING;
     struct stat info;
     if (::fstat(::fileno(file), &info) == 0 && S_ISREG(info.st_mode) &&
@@ -73,6 +77,7 @@ ReadResult read_snapshot_file(const char* path, std::vector<uint8_t>& contents) 
         contents.insert(contents.end(), block, block + n);
     }
     const bool failed = std::ferror(file) != 0;
+    error = errno;
     std::fclose(file);
     return failed ? ReadResult::FAILED : ReadResult::OK;
 }
@@ -104,7 +109,8 @@ void poke_word(uint16_t address, uint16_t value) {
 
 int load_snapshot() {
     std::vector<uint8_t> contents;
-    switch (read_snapshot_file(snapshot_path, contents)) {
+    int error = 0;
+    switch (read_snapshot_file(snapshot_path, contents, error)) {
     case ReadResult::OK:
         break;
     case ReadResult::TOO_LARGE:
@@ -112,7 +118,7 @@ int load_snapshot() {
         return 0;
     case ReadResult::MISSING:
     case ReadResult::FAILED:
-        load_error.clear();
+        load_error = error ? std::strerror(error) : "the file could not be read";
         return 0;
     }
     DecodedSnapshot decoded;

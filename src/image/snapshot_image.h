@@ -30,8 +30,8 @@ void poke_word(uint16_t address, uint16_t value);
 int load_snapshot();
 int save_snapshot();
 
-// Why the last load failed, for a line under "Could not load FILE"; empty
-// when the file was simply missing or too short for a .sna, or after a load
+// Why the last load failed, for a line under "Could not load FILE" (the
+// system's message when the file could not be read); empty after a load
 // that succeeded.
 const char* snapshot_load_error();
 

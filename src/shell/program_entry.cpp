@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "display/display_mode.h"
+#include "image/game_check.h"
 #include "image/snapshot_image.h"
 #include "input/idle.h"
 #include "input/mouse.h"
@@ -14,6 +15,8 @@
 #include "pc/outside_end.h"
 #include "shell/command_loop.h"
 #include "shell/crash_recovery.h"
+#include "shell/game_question.h"
+#include "shell/load_failure.h"
 #include "shell/play_test.h"
 #include "shell/recovery_file.h"
 
@@ -22,10 +25,12 @@ uint16_t saved_video_mode = 0;
 namespace {
 
 constexpr char EMULATOR_OPTION[] = "--emulator=";
+// Opens a snapshot that does not look like the game without asking.
+constexpr char FORCE_OPTION[] = "--force";
 
 // An argument that begins with '-' is an option, judged by its second
 // character alone; anything else names the snapshot. The last of each wins.
-void scan_command_line(int argc, char** argv) {
+void scan_command_line(int argc, char** argv, bool& force_open) {
     for (int i = 1; i < argc; ++i) {
         const char* argument = argv[i];
         if (argument[0] != '-') {
@@ -34,6 +39,10 @@ void scan_command_line(int argc, char** argv) {
         }
         if (std::strncmp(argument, EMULATOR_OPTION, sizeof EMULATOR_OPTION - 1) == 0) {
             play_test_emulator = argument + sizeof EMULATOR_OPTION - 1;
+            continue;
+        }
+        if (std::strcmp(argument, FORCE_OPTION) == 0) {
+            force_open = true;
             continue;
         }
         switch (argument[1]) {
@@ -89,11 +98,11 @@ void restore_video_at_exit() {
 }
 
 int mmedit_main(int argc, char** argv) {
-    scan_command_line(argc, argv);
+    bool force_open = false;
+    scan_command_line(argc, argv, force_open);
     set_program_title(snapshot_path);
     if (!load_snapshot()) {
-        std::fprintf(stderr, "Could not load %s\n", snapshot_path);
-        if (*snapshot_load_error()) std::fprintf(stderr, "%s\n", snapshot_load_error());
+        report_load_failure(stderr, snapshot_path);
         return 1;
     }
     saved_video_mode = get_video_mode();
@@ -104,6 +113,10 @@ int mmedit_main(int argc, char** argv) {
     if (DisplayMode == MODE_AUTO) {
         std::fprintf(stderr, "Could not select a graphics mode\n");
         return 1;
+    }
+    if (!force_open) {
+        const GameCheck check = check_looks_like_the_game(peek_byte);
+        if (!check.looks_like_the_game && !edit_unlike_game_anyway(snapshot_path, check)) return 1;
     }
     set_outside_end_handler(write_recovery_file);
     set_crash_handler(write_prepared_recovery);

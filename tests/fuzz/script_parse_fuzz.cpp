@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "hosts/headless/script.h"
-#include "hosts/printable_text.h"
+#include "text/printable_text.h"
 #include "pc/codepage437.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include "hosts/printable_text.h"
+#include "text/printable_text.h"
 #include "pc/codepage437.h"
 #include "pc/machine.h"
 #include "pc/screen_picture.h"

@@ -7,7 +7,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-#include "hosts/printable_text.h"
+#include "text/printable_text.h"
 #include "pc/codepage437.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "hosts/printable_text.h"
+#include "text/printable_text.h"
 
 #include <cstdint>
 #include <cstdio>
