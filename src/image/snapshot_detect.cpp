@@ -87,7 +87,13 @@ bool decode_snapshot_any(std::vector<uint8_t> file, const char* path, DecodedSna
     // reads as a .z80 is one; a .sna has no such check but its size.
     DecodedSnapshot as_z80;
     std::string z80_why;
-    const bool is_z80 = decode_z80(file, as_z80, z80_why);
+    bool is_z80 = decode_z80(file, as_z80, z80_why);
+    // An uncoded version 1 file has nothing to check but its length, which
+    // a .sna with three bytes more shares: without the .z80 name it is not
+    // taken for one.
+    const bool uncoded_version1 =
+        size >= 30 && (file[6] != 0 || file[7] != 0) && !((file[12] == 0xFF ? 1 : file[12]) & 0x20);
+    if (uncoded_version1 && !named_z80) is_z80 = false;
 
     if (named_z80) {
         if (is_z80) {

@@ -43,6 +43,10 @@ std::string format_reason(const char* format, unsigned a, unsigned b = 0) {
     return text;
 }
 
+std::string byte_count(size_t count) {
+    return std::to_string(count) + (count == 1 ? " byte" : " bytes");
+}
+
 // The machines a version 3 header can name that the editor does not take,
 // for the refusal; nullptr for a number no writer uses.
 const char* unsupported_machine_name(uint8_t hardware) {
@@ -113,8 +117,8 @@ bool decode_version_1(std::vector<uint8_t>& file, DecodedSnapshot& out, std::str
             return false;
         }
         if (left > V1_END_MARKER_SIZE) {
-            why = format_reason("%u bytes follow the end marker of the coded 48K",
-                                static_cast<unsigned>(left - V1_END_MARKER_SIZE));
+            why = byte_count(left - V1_END_MARKER_SIZE) +
+                  " more after the end marker of the coded 48K, where the file should end";
             return false;
         }
         block.length = consumed;
@@ -125,8 +129,8 @@ bool decode_version_1(std::vector<uint8_t>& file, DecodedSnapshot& out, std::str
             return false;
         }
         if (available > V1_MEMORY_SIZE) {
-            why = format_reason("%u bytes follow the uncoded 48K, which ends the file",
-                                static_cast<unsigned>(available - V1_MEMORY_SIZE));
+            why = byte_count(available - V1_MEMORY_SIZE) +
+                  " more after the uncoded 48K, where the file should end";
             return false;
         }
         std::copy(data, data + V1_MEMORY_SIZE, memory.begin());

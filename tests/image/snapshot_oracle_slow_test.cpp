@@ -115,7 +115,8 @@ protected:
     }
     // Runs the editor on dir/name with the keys, then F2.
     void edit(const std::string& name, const std::string& keys) {
-        const EditorRun run = run_editor(dir, {name}, keys + "key F2 ENTER ESC\n");
+        // The real files are not the game: --force opens them unasked.
+        const EditorRun run = run_editor(dir, {"--force", name}, keys + "key F2 ENTER ESC\n");
         ASSERT_EQ(run.status, 0) << name << ": " << run.err;
     }
     std::string dir;

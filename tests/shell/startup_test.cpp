@@ -73,13 +73,22 @@ TEST_F(Startup, LoadNeedsTheWholeSnapshot) {
         ASSERT_TRUE(write_file(dir + "/sized.sna", bytes));
         const EditorRun run = run_editor(dir, {"sized.sna"}, "key ESC\n");
         EXPECT_EQ(run.status, c.status) << c.size;
-        EXPECT_EQ(run.err, c.status ? "Could not load sized.sna\n" : "") << c.size;
+        EXPECT_EQ(run.err, c.status ? "Could not load sized.sna\nthe file is too short for a "
+                                      "snapshot (" +
+                                          std::to_string(c.size) + " bytes)\n"
+                                    : "")
+            << c.size;
     }
     const EditorRun missing = run_editor(dir, {"-v", "nothing.sna"}, "key ESC\n");
     EXPECT_EQ(missing.status, 1);
-    EXPECT_EQ(missing.err, "Could not load nothing.sna\n");
+    EXPECT_EQ(missing.err, "Could not load nothing.sna\nNo such file or directory\n");
     const EditorRun default_missing = run_editor(dir, {}, "key ESC\n");
-    EXPECT_EQ(default_missing.err, "Could not load mmorris.sna\n");
+    EXPECT_EQ(default_missing.err, "Could not load mmorris.sna\nNo such file or directory\n");
+    // A folder and a device are no snapshots either, and say why.
+    const EditorRun folder = run_editor(dir, {"."}, "key ESC\n");
+    EXPECT_EQ(folder.err, "Could not load .\nIs a directory\n");
+    const EditorRun device = run_editor(dir, {"/dev/null"}, "key ESC\n");
+    EXPECT_EQ(device.err, "Could not load /dev/null\nthe file is too short for a snapshot (0 bytes)\n");
 }
 
 // A file of a known format that cannot be read says why on a second line.
