@@ -9,12 +9,12 @@ namespace {
 constexpr uint8_t CP_N = 0xFE;
 constexpr uint8_t JR_C = 0x38;
 constexpr uint16_t LEVEL_COMPARE_ADDRESS = 0x60ED;
-// The game's code and data begin above the screen and its attributes.
+// The 16K engine keeps its ten tiles where the engine upgrade takes them
+// from; the 48K engine's may lie anywhere in the game's memory, from above
+// the screen and its attributes, with room for all 256.
+constexpr uint16_t TILES_16K = 0x7BF7;
 constexpr uint32_t GAME_MEMORY_START = 0x5B00;
-// The 16K engine's game fits a 16K Spectrum, whose RAM ends at 0x7FFF.
-constexpr uint32_t GAME_MEMORY_END_16K = 0x8000;
-constexpr uint32_t GAME_MEMORY_END_48K = 0x10000;
-constexpr uint32_t TILE_TYPES_16K = 10;
+constexpr uint32_t GAME_MEMORY_END = 0x10000;
 constexpr uint32_t TILE_TYPES_48K = 256;
 
 std::string text(const char* format, unsigned a, unsigned b = 0, unsigned c = 0) {
@@ -51,12 +51,13 @@ GameCheck check_looks_like_the_game(const std::function<uint8_t(uint16_t)>& peek
     }
     const uint32_t tiles = static_cast<uint32_t>(peek(TILE_POINTER_ADDRESS)) |
                            static_cast<uint32_t>(peek(TILE_POINTER_ADDRESS + 1)) << 8;
-    const uint32_t end = is_16k ? GAME_MEMORY_END_16K : GAME_MEMORY_END_48K;
-    const uint32_t types = is_16k ? TILE_TYPES_16K : TILE_TYPES_48K;
-    if (tiles < GAME_MEMORY_START || tiles + 8 * types > end)
+    if (is_16k && tiles != TILES_16K)
+        return unlike(text("the tile pointer at 0x6bb5 (0x%04x) is not the 16K engine's (0x7bf7)",
+                           tiles));
+    if (tiles < GAME_MEMORY_START || tiles + 8 * TILE_TYPES_48K > GAME_MEMORY_END)
         return unlike(text("the tile pointer at 0x6bb5 (0x%04x) leads outside the game's memory "
-                           "(0x5b00-0x%04x for the %uK engine's tiles)",
-                           tiles, end - 8 * types, is_16k ? 16u : 48u));
+                           "(0x5b00-0xf800 for the 48K engine's tiles)",
+                           tiles));
     return GameCheck{};
 }
 

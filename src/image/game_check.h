@@ -1,8 +1,9 @@
 // Whether a memory image looks like Mighty Morris at all, from the few code
 // bytes and the one pointer the editor relies on: the 16K engine's mark at
 // 0x6100, or the 48K engine's two level compares (CP n / JR C at 0x60ED and
-// CP n at 0x6100, with the same n), and a tile pointer whose bitmaps lie in
-// the game's memory. The level data itself (sprites off the map, odd
+// CP n at 0x6100, with the same n), and the tile pointer: the 16K engine's
+// at 0x7BF7, the 48K engine's with room for 256 bitmaps in the game's
+// memory. The level data itself (sprites off the map, odd
 // displacements, any level count) is never a sign of another game: a
 // damaged level is the user's to mend.
 #pragma once

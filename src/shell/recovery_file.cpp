@@ -10,6 +10,7 @@
 #include "image/snapshot_image.h"
 #include "pc/outside_end.h"
 #include "shell/editor_state.h"
+#include "text/printable_text.h"
 
 namespace {
 
@@ -91,12 +92,12 @@ void write_recovery_file() {
             path = free_path(recovery_file_path(snapshot_path, folder, extension, when), extension);
         if (!write_to(path)) {
             report_at_exit(("mmedit: could not write the unsaved changes of " +
-                            std::string(snapshot_path) + " anywhere\n")
+                            printable_text(snapshot_path) + " anywhere\n")
                                .c_str());
             return;
         }
     }
-    report_at_exit(
-        ("mmedit: unsaved changes of " + std::string(snapshot_path) + " written to " + path + "\n")
-            .c_str());
+    report_at_exit(("mmedit: unsaved changes of " + printable_text(snapshot_path) + " written to " +
+                    printable_text(path) + "\n")
+                       .c_str());
 }
