@@ -211,7 +211,8 @@ bool parse_request(int argc, char** argv, Request& request, std::string& error) 
             }
             request.json = true;
         } else {
-            error = shown(name) + " does not go with " + first_job_option(argc, argv) + " (try --help)";
+            error =
+                shown(name) + " does not go with " + first_job_option(argc, argv) + " (try --help)";
             return false;
         }
     }

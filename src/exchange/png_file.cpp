@@ -27,8 +27,7 @@ uint32_t read_be32(const uint8_t* p) {
 
 // The bytes the image data inflates to: each row (of each interlace pass)
 // a filter byte and its packed pixels. 0 for a header that makes no sense.
-size_t inflated_size(uint32_t width, uint32_t height, int depth, int colour_type,
-                     bool interlaced) {
+size_t inflated_size(uint32_t width, uint32_t height, int depth, int colour_type, bool interlaced) {
     const int channels = colour_type == PNG_COLOR_TYPE_RGB          ? 3
                          : colour_type == PNG_COLOR_TYPE_GRAY_ALPHA ? 2
                          : colour_type == PNG_COLOR_TYPE_RGB_ALPHA  ? 4
@@ -249,8 +248,7 @@ PngReadResult decode_png_grey(const std::vector<uint8_t>& file, uint32_t want_wi
         error = "not a PNG file";
         return PngReadResult::FAILED;
     }
-    if (!image_data_fits(file, want_width, want_height, error))
-        return PngReadResult::FAILED;
+    if (!image_data_fits(file, want_width, want_height, error)) return PngReadResult::FAILED;
     PngErrors errors;
     png_structp png =
         png_create_read_struct(PNG_LIBPNG_VER_STRING, &errors, on_png_error, on_png_warning);

@@ -202,8 +202,8 @@ private:
         error_.clear();
         for (const std::string& fault : faults_) error_ += (error_.empty() ? "" : "\n") + fault;
         if (fault_count_ > faults_.size())
-            error_ += "\n" + name_ + ": and " + std::to_string(fault_count_ - faults_.size()) +
-                      " more";
+            error_ +=
+                "\n" + name_ + ": and " + std::to_string(fault_count_ - faults_.size()) + " more";
     }
 
     bool gather_all() { return gather(writes_); }
@@ -392,8 +392,7 @@ private:
         if (is_16k != is_16k_engine())
             return fail(number, std::string("the text is for the ") + (is_16k ? "16K" : "48K") +
                                     " engine, but " + printable_text(snapshot_path) + " has the " +
-                                    engine_name() +
-                                    " engine" +
+                                    engine_name() + " engine" +
                                     (is_16k ? "" : " (upgrade it first with U in the editor)"));
         return true;
     }
@@ -585,7 +584,8 @@ private:
             if (!level.map_line) fail(level.line, name + " has no map");
         }
         for (size_t t = 0; t < tiles_.size(); ++t)
-            if (!tiles_[t].line) fail(last_line_, "tile " + hex2(static_cast<int>(t)) + " is missing");
+            if (!tiles_[t].line)
+                fail(last_line_, "tile " + hex2(static_cast<int>(t)) + " is missing");
         if (!title_.line) fail(last_line_, "the title is missing");
         return fault_count_ == 0;
     }

@@ -34,30 +34,33 @@ GameCheck check_looks_like_the_game(const std::function<uint8_t(uint16_t)>& peek
     const bool is_16k = mark == ENGINE_16K_MARK;
     if (!is_16k) {
         if (mark != CP_N)
-            return unlike(text("the byte at 0x6100 (%02x) is neither the 16K engine's mark (e6) "
-                               "nor the 48K engine's level compare (fe)",
-                               mark));
+            return unlike(
+                text("the byte at 0x6100 (%02x) is neither the 16K engine's mark (e6) "
+                     "nor the 48K engine's level compare (fe)",
+                     mark));
         const uint8_t compare = peek(LEVEL_COMPARE_ADDRESS);
         const uint8_t jump = peek(static_cast<uint16_t>(LEVEL_COMPARE_ADDRESS + 2));
         if (compare != CP_N || jump != JR_C)
-            return unlike(text("the bytes at 0x60ed (%02x .. %02x) are not the 48K engine's "
-                               "level compare and jump (fe nn 38)",
-                               compare, jump));
+            return unlike(
+                text("the bytes at 0x60ed (%02x .. %02x) are not the 48K engine's "
+                     "level compare and jump (fe nn 38)",
+                     compare, jump));
         const uint8_t count = peek(LEVEL_COUNT_ADDRESS);
         const uint8_t copy = peek(LEVEL_COUNT_COPY_ADDRESS);
         if (count != copy)
-            return unlike(text("the two level compares disagree (%u at 0x6101, %u at 0x60ee)",
-                               count, copy));
+            return unlike(
+                text("the two level compares disagree (%u at 0x6101, %u at 0x60ee)", count, copy));
     }
     const uint32_t tiles = static_cast<uint32_t>(peek(TILE_POINTER_ADDRESS)) |
                            static_cast<uint32_t>(peek(TILE_POINTER_ADDRESS + 1)) << 8;
     if (is_16k && tiles != TILES_16K)
-        return unlike(text("the tile pointer at 0x6bb5 (0x%04x) is not the 16K engine's (0x7bf7)",
-                           tiles));
+        return unlike(
+            text("the tile pointer at 0x6bb5 (0x%04x) is not the 16K engine's (0x7bf7)", tiles));
     if (tiles < GAME_MEMORY_START || tiles + 8 * TILE_TYPES_48K > GAME_MEMORY_END)
-        return unlike(text("the tile pointer at 0x6bb5 (0x%04x) leads outside the game's memory "
-                           "(0x5b00-0xf800 for the 48K engine's tiles)",
-                           tiles));
+        return unlike(
+            text("the tile pointer at 0x6bb5 (0x%04x) leads outside the game's memory "
+                 "(0x5b00-0xf800 for the 48K engine's tiles)",
+                 tiles));
     return GameCheck{};
 }
 

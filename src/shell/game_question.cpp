@@ -43,8 +43,7 @@ std::string wrapped(const std::string& text) {
 
 std::string unlike_game_question(const std::string& file_name, const GameCheck& check) {
     return wrapped(printable_text(file_name, NAME_BYTES) +
-                   " does not look like Mighty Morris: " + check.why +
-                   ". Edit it anyway (Y/N)?");
+                   " does not look like Mighty Morris: " + check.why + ". Edit it anyway (Y/N)?");
 }
 
 bool edit_unlike_game_anyway(const std::string& file_name, const GameCheck& check) {

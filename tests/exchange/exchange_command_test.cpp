@@ -239,16 +239,17 @@ namespace {
 // Another program's snapshot is worked on, with a warning that --force
 // leaves out; --info says it, with the reason, in both its forms.
 TEST_F(ExchangeCommand, AFileUnlikeTheGameIsSaidSoAndWorkedOn) {
-    ASSERT_TRUE(write_file(dir_ + "/other.sna",
-                           read_file(std::string(MMEDIT_FIXTURE_DIR) + "/real-sna/remogatto_hello.sna")));
+    ASSERT_TRUE(write_file(dir_ + "/other.sna", read_file(std::string(MMEDIT_FIXTURE_DIR) +
+                                                          "/real-sna/remogatto_hello.sna")));
     const std::string unlike = "other.sna does not look like Mighty Morris: the byte at 0x6100 (";
     const EditorRun info = mmedit({"--info", "other.sna"});
     EXPECT_EQ(info.status, 0);
     EXPECT_NE(info.out.find("\n" + unlike), std::string::npos) << info.out;
     const EditorRun json = mmedit({"--info", "--json", "other.sna"});
     EXPECT_EQ(json.status, 0);
-    EXPECT_NE(json.out.find("\n  \"looks_like_the_game\": false,\n  \"why\": \"the byte at 0x6100 ("),
-              std::string::npos)
+    EXPECT_NE(
+        json.out.find("\n  \"looks_like_the_game\": false,\n  \"why\": \"the byte at 0x6100 ("),
+        std::string::npos)
         << json.out;
     const EditorRun game = mmedit({"--info", "--json", "demo.sna"});
     EXPECT_NE(game.out.find("\n  \"looks_like_the_game\": true,\n"), std::string::npos);
@@ -311,8 +312,7 @@ TEST_F(ExchangeCommand, WriteFailuresSayWhy) {
     for (const char* option : {"--help", "--version", "--export-text=-  demo.sna"}) {
         SCOPED_TRACE(option);
         std::string err;
-        const int status =
-            run_command(shell(binary + " " + option + " 2>&1 >/dev/full"), &err);
+        const int status = run_command(shell(binary + " " + option + " 2>&1 >/dev/full"), &err);
         EXPECT_EQ(status, 1);
         EXPECT_NE(err.find("No space left on device"), std::string::npos) << err;
         EXPECT_EQ(err.rfind("mmedit: ", 0), 0u) << err;

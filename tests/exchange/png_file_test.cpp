@@ -13,7 +13,8 @@
 namespace {
 
 void put_be32(std::vector<uint8_t>& out, uint32_t value) {
-    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(value >> shift));
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.push_back(static_cast<uint8_t>(value >> shift));
 }
 
 void put_chunk(std::vector<uint8_t>& out, const char* type, const std::vector<uint8_t>& data) {
@@ -21,8 +22,8 @@ void put_chunk(std::vector<uint8_t>& out, const char* type, const std::vector<ui
     const size_t start = out.size();
     out.insert(out.end(), type, type + 4);
     out.insert(out.end(), data.begin(), data.end());
-    put_be32(out, static_cast<uint32_t>(
-                      crc32(0, &out[start], static_cast<uInt>(out.size() - start))));
+    put_be32(out,
+             static_cast<uint32_t>(crc32(0, &out[start], static_cast<uInt>(out.size() - start))));
 }
 
 // An 8-bit grey PNG of white rows whose one zlib stream goes on after the

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "exchange/exchange_helpers.h"
-#include "fixtures/converted_snapshots.h"
 #include "exchange/game_text.h"
+#include "fixtures/converted_snapshots.h"
 #include "image/engine_upgrade.h"
 #include "image/game_memory.h"
 #include "image/snapshot_image.h"
@@ -84,8 +84,8 @@ TEST_P(TextRoundTrip, ExportThenImportChangesNoByteAndExportsAgainTheSame) {
     } else if (c.built == 5 || c.built == 6) {
         const std::string path = dir_ + (c.built == 5 ? "/game.z80" : "/game.szx");
         const std::vector<uint8_t> sna = demo_snapshot().bytes();
-        ASSERT_TRUE(write_file(path, c.built == 5 ? z80_from_sna(sna, 2, true)
-                                                  : szx_from_sna(sna, true)));
+        ASSERT_TRUE(
+            write_file(path, c.built == 5 ? z80_from_sna(sna, 2, true) : szx_from_sna(sna, true)));
         load(path);
     } else if (c.built == 3) {
         SnapshotBuilder game = demo_snapshot();
@@ -118,8 +118,8 @@ INSTANTIATE_TEST_SUITE_P(
     Snapshots, TextRoundTrip,
     ::testing::Values(RoundTripCase{"demo16k", "", 0}, RoundTripCase{"demoUpgraded48k", "", 1},
                       RoundTripCase{"varied48k", "", 2}, RoundTripCase{"keptValues16k", "", 3},
-                      RoundTripCase{"farDisplacement48k", "", 4},
-                      RoundTripCase{"demoZ80", "", 5}, RoundTripCase{"demoSzx", "", 6},
+                      RoundTripCase{"farDisplacement48k", "", 4}, RoundTripCase{"demoZ80", "", 5},
+                      RoundTripCase{"demoSzx", "", 6},
                       RoundTripCase{"fire104b", "real-sna/remogatto_fire104b.sna"},
                       RoundTripCase{"systemRom", "real-sna/remogatto_system_rom_loaded.sna"},
                       RoundTripCase{"hello", "real-sna/remogatto_hello.sna"},

@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "hosts/headless/script.h"
-#include "text/printable_text.h"
 #include "pc/codepage437.h"
+#include "text/printable_text.h"
 
 namespace {
 

@@ -1,6 +1,9 @@
 // The text import on any text, over a 16K or a 48K game (the first byte
 // chooses). A text that is refused leaves the image as it was; a text that
-// is taken gives an image whose own export is taken back without a change.
+// is taken writes only values its fields allow (a cell type the engine
+// offers, a sprite on the map, 1 to 42 levels; a value out of range only
+// where the image held it already) and gives an image whose own export is
+// taken back without a change.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -8,6 +11,7 @@
 #include <vector>
 
 #include "exchange/game_text.h"
+#include "exchange/level_facts.h"
 #include "fixtures/snapshot_builder.h"
 #include "fuzz_input.h"
 #include "image/snapshot_image.h"
@@ -36,6 +40,33 @@ const SnapshotBuilder& game(bool is_48k) {
     return is_48k ? large : small;
 }
 
+// Every value the import changed is one its field allows.
+void check_allowed_values(bool is_48k) {
+    const SnapshotBuilder& original = game(is_48k);
+    for (int level = 0; level < max_level_count(); ++level) {
+        const uint16_t map = level_map_address(level);
+        for (uint16_t i = 0; i < MAP_SIZE; ++i) {
+            const auto address = static_cast<uint16_t>(map + i);
+            const uint8_t cell = peek_byte(address);
+            check(cell == original.at(address) || cell < offered_cell_types(),
+                  "a cell type the engine does not offer was imported");
+        }
+        for (const TextSprite& sprite : TEXT_SPRITES) {
+            const auto address = static_cast<uint16_t>(LEVEL_RECORDS + 8 * level + 2 * sprite.slot);
+            const uint16_t word = get_level_word(sprite.slot, level);
+            const auto stored =
+                static_cast<uint16_t>(original.at(address) | original.at(address + 1) << 8);
+            int16_t row = 0, column = 0;
+            check(word == stored || word_on_map(word, &row, &column),
+                  "a sprite off the map was imported");
+        }
+    }
+    if (is_48k)
+        check(level_count() == original.at(LEVEL_COUNT_ADDRESS) ||
+                  (level_count() >= 1 && level_count() <= LEVELS_48K),
+              "a level count outside 1-42 was imported");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -54,6 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     const std::vector<uint8_t> imported = encode_snapshot();
+    check_allowed_values(is_48k);
     const std::string again = export_game_text("fuzz.sna");
     int changed = -1;
     check(import_game_text(again, "again.txt", error, &changed), "an export is refused");

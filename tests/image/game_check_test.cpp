@@ -91,8 +91,8 @@ TEST(GameCheck, WhatDoesNotFitIsNamed) {
         EXPECT_EQ(check.why.rfind(c.why, 0), 0u) << check.why;
     }
     // The last place the tiles may start still passes.
-    EXPECT_TRUE(check_of(SnapshotBuilder(FixtureEngine::K48).word(0x6BB5, 0xF800))
-                    .looks_like_the_game);
+    EXPECT_TRUE(
+        check_of(SnapshotBuilder(FixtureEngine::K48).word(0x6BB5, 0xF800)).looks_like_the_game);
 }
 
 TEST(GameCheck, OtherProgramsSnapshotsAndRandomBytesDoNot) {

@@ -90,7 +90,8 @@ TEST_F(Startup, LoadNeedsTheWholeSnapshot) {
     const EditorRun folder = run_editor(dir, {"."}, "key ESC\n");
     EXPECT_EQ(folder.err, "Could not load .\nIs a directory\n");
     const EditorRun device = run_editor(dir, {"/dev/null"}, "key ESC\n");
-    EXPECT_EQ(device.err, "Could not load /dev/null\nthe file is too short for a snapshot (0 bytes)\n");
+    EXPECT_EQ(device.err,
+              "Could not load /dev/null\nthe file is too short for a snapshot (0 bytes)\n");
 }
 
 // A file of a known format that cannot be read says why on a second line.
@@ -153,8 +154,8 @@ TEST_F(Startup, AFileUnlikeTheGameOpensOnlyWhenTheUserSaysSo) {
         SCOPED_TRACE(answer);
         std::filesystem::remove(dir + "/question.txt");
         const EditorRun run =
-            run_editor(dir, {"-m", "other.sna"}, std::string("text question.txt\nkey ") + answer +
-                                                     "\n" + edit);
+            run_editor(dir, {"-m", "other.sna"},
+                       std::string("text question.txt\nkey ") + answer + "\n" + edit);
         EXPECT_EQ(run.status, 1) << run.err;
         EXPECT_EQ(run.err, "");
         EXPECT_EQ(read_file(dir + "/other.sna"), other);

@@ -6,10 +6,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include "text/printable_text.h"
 #include "pc/codepage437.h"
 #include "pc/machine.h"
 #include "pc/screen_picture.h"
+#include "text/printable_text.h"
 
 namespace {
 

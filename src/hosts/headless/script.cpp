@@ -7,8 +7,8 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-#include "text/printable_text.h"
 #include "pc/codepage437.h"
+#include "text/printable_text.h"
 
 namespace {
 
