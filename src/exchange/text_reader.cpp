@@ -634,12 +634,15 @@ private:
                                 ", not " + hex4(*d.word) + "; change only one of them");
     }
 
+    // Each part that meets a fault is reported once and the others are
+    // still gathered, so that every fault of the text shows in one run.
     bool gather(StagedWrites& writes) {
+        bool ok = true;
         if (!is_16k_engine() && level_count_ != level_count()) {
             const auto count = static_cast<uint8_t>(level_count_);
             if (!request(writes, LEVEL_COUNT_ADDRESS, count, levels_line_, "levels") ||
                 !request(writes, LEVEL_COUNT_COPY_ADDRESS, count, levels_line_, "levels"))
-                return false;
+                ok = false;
         }
         for (size_t l = 0; l < levels_.size(); ++l) {
             const LevelText& level = levels_[l];
@@ -648,19 +651,22 @@ private:
             const uint16_t base = level_map_address(number);
             for (uint16_t i = 0; i < MAP_SIZE; ++i)
                 if (!request(writes, static_cast<uint16_t>(base + i), level.map[i],
-                             level.row_lines[static_cast<size_t>(i / MAP_COLUMNS)], name + " map"))
-                    return false;
+                             level.row_lines[static_cast<size_t>(i / MAP_COLUMNS)],
+                             name + " map")) {
+                    ok = false;
+                    break;
+                }
             const uint16_t record = static_cast<uint16_t>(LEVEL_RECORDS + LEVEL_RECORD_SIZE * l);
             for (size_t i = 0; i < 3; ++i)
                 if (!request_word(writes, static_cast<uint16_t>(record + 2 * TEXT_SPRITES[i].slot),
                                   level.sprites[i].word, level.sprites[i].line,
                                   name + " " + TEXT_SPRITES[i].name))
-                    return false;
+                    ok = false;
             uint16_t displacement = 0;
-            if (!resolve_displacement(level, number, displacement)) return false;
-            if (!request_word(writes, static_cast<uint16_t>(record + 2 * SLOT_DISPLACEMENT),
+            if (!resolve_displacement(level, number, displacement) ||
+                !request_word(writes, static_cast<uint16_t>(record + 2 * SLOT_DISPLACEMENT),
                               displacement, level.displacement.line, name + " displacement"))
-                return false;
+                ok = false;
         }
         const uint16_t tiles = tile_graphics_address();
         for (size_t t = 0; t < tiles_.size(); ++t) {
@@ -673,12 +679,15 @@ private:
                 if (!request(writes,
                              static_cast<uint16_t>(tiles + 8 * t + static_cast<size_t>(row)), byte,
                              tiles_[t].row_lines[static_cast<size_t>(row)],
-                             "tile " + hex2(static_cast<int>(t))))
-                    return false;
+                             "tile " + hex2(static_cast<int>(t)))) {
+                    ok = false;
+                    break;
+                }
             }
         }
-        for (int row = 0; row < static_cast<int>(TITLE_HEIGHT); row += 2) {
-            for (int column = 0; column < static_cast<int>(TITLE_WIDTH); column += 2) {
+        bool title_ok = true;
+        for (int row = 0; title_ok && row < static_cast<int>(TITLE_HEIGHT); row += 2) {
+            for (int column = 0; title_ok && column < static_cast<int>(TITLE_WIDTH); column += 2) {
                 const uint16_t address = title_byte_address(column, row);
                 uint8_t byte = peek_byte(address);
                 for (int r = row; r < row + 2; ++r)
@@ -690,10 +699,10 @@ private:
                     }
                 if (!request(writes, address, byte, title_.row_lines[static_cast<size_t>(row)],
                              "the title"))
-                    return false;
+                    title_ok = false;
             }
         }
-        return true;
+        return ok && title_ok;
     }
 
     enum class Section { NONE, LEVEL, TILE, TITLE };

@@ -329,6 +329,19 @@ TEST(TextImport, EveryFaultIsReportedUpToACap) {
                          ": a tile is named by its cell type in hex, not \"0x3\"");
     EXPECT_EQ(image_file(), before);
 
+    // Faults found only when the bytes are gathered are all reported too.
+    Lines both = split_lines(export_game_text("game.sna"));
+    const size_t first = line_of(both, "displacement dy=15 dx=-19 word=0x0fcd");
+    both[first] = "displacement dy=16 dx=-19 word=0x0fce";
+    const size_t second = line_of(both, "displacement dy=13 dx=26 word=0x08ba");
+    both[second] = "displacement dy=13 dx=27 word=0x08bc";
+    EXPECT_FALSE(import_game_text(join_lines(both), "game.txt", error));
+    const Lines gathered = split_lines(error);
+    ASSERT_EQ(gathered.size(), 2u) << error;
+    EXPECT_EQ(gathered[0].rfind("game.txt:" + std::to_string(first + 1) + ": dy=16 dx=-19", 0), 0u);
+    EXPECT_EQ(gathered[1].rfind("game.txt:" + std::to_string(second + 1) + ": dy=13 dx=27", 0), 0u);
+    EXPECT_EQ(image_file(), before);
+
     // 25 bad rows of a tile and the title: 20 reported, then the count.
     Lines many = split_lines(export_game_text("game.sna"));
     const size_t title = line_of(many, "title");
