@@ -33,6 +33,7 @@ struct ForeignSignature {
 };
 constexpr ForeignSignature FOREIGN[] = {
     {"MV - SNA", "an Amstrad CPC snapshot (it begins with \"MV - SNA\")"},
+    {"VICE Snapshot File", "a VICE (Commodore) snapshot (it begins with \"VICE Snapshot File\")"},
 };
 
 // A .sna's own sizes: 48K, and 128K with the bank at 0xC000 saved once or

@@ -219,6 +219,16 @@ bool decode_later_version(std::vector<uint8_t>& file, DecodedSnapshot& out, std:
             why = format_reason("the memory block of page %u runs past the end of the file", page);
             return false;
         }
+        // Pages 0-2 and 11 hold ROMs, 3-10 RAM; no writer makes another,
+        // nor a block that holds nothing.
+        if (page > 11) {
+            why = format_reason("a memory block names page %u, which no Spectrum has", page);
+            return false;
+        }
+        if (length == 0) {
+            why = format_reason("the memory block of page %u is empty", page);
+            return false;
+        }
         const int bank = bank_of_page(machine, page);
         if (bank >= 0) {
             if (seen[bank]) {

@@ -377,6 +377,8 @@ TEST_F(SnapshotFormats, MalformedFilesAreRefusedWithTheirReason) {
          "bank 0 (page 3) is missing"},
         {"z80 128K paged bank missing", "game.z80", without_z80_block(z128, z80_blocks(z128)[3]),
          "bank 3 (page 6), paged in at 0xC000, is missing"},
+        {"z80 page no Spectrum has", "game.z80", appended(z48, {1, 0, 12, 0}), "page 12"},
+        {"z80 empty block", "game.z80", appended(z48, {0, 0, 0}), "page 0 is empty"},
         {"z80 page twice", "game.z80",
          appended(z48, Bytes(z48.begin() + static_cast<std::ptrdiff_t>(first), z48.end())),
          "twice"},
