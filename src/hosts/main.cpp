@@ -35,10 +35,9 @@ void report(const std::string& message) {
     std::fprintf(stderr, "mmedit: %s\n", message.c_str());
 }
 
-// After --help or --version: 0 when all of it reached standard output, 1
-// with the system's reason when it could not be written (a full disk, a
-// closed pipe).
-// errno is cleared before the output begins.
+// After --help or --version (errno cleared before their output began): 0
+// when all of it reached standard output, 1 with the system's reason when
+// it could not be written (a full disk, a closed pipe).
 int finish_standard_output() {
     if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
     report(std::string("write error: ") + (errno ? std::strerror(errno) : "output failed"));

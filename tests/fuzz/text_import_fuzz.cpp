@@ -1,5 +1,7 @@
-// The text import on any text, over a 16K or a 48K game (the first byte
-// chooses). A text that is refused leaves the image as it was; a text that
+// The text import on any text, over a 16K or a 48K game (bit 0 of the first
+// byte chooses). With bit 1 set the rest is no text but changes to the game
+// (address, address, value), and the export of that image must import back
+// without changing a byte, whatever the image holds. A text that is refused leaves the image as it was; a text that
 // is taken writes only values its fields allow (a cell type the engine
 // offers, a sprite on the map, 1 to 42 levels; a value out of range only
 // where the image held it already) and gives an image whose own export is
@@ -71,7 +73,23 @@ void check_allowed_values(bool is_48k) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzInput input(data, size);
-    const bool is_48k = (input.byte() & 1) != 0;
+    const uint8_t mode = input.byte();
+    const bool is_48k = (mode & 1) != 0;
+    if (mode & 2) {
+        reset_editor();
+        game(is_48k).poke_into_image();
+        while (input.left() >= 3) {
+            const uint16_t address = input.word();
+            poke_byte(address, input.byte());
+        }
+        const std::vector<uint8_t> image = encode_snapshot();
+        std::string error;
+        int changed = -1;
+        check(import_game_text(export_game_text("fuzz.sna"), "export.txt", error, &changed),
+              "the export of an image is refused");
+        check(changed == 0 && encode_snapshot() == image, "the export of an image changes it");
+        return 0;
+    }
     const std::vector<uint8_t> bytes = input.rest();
     const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 
