@@ -16,11 +16,12 @@
 #include "exchange/png_file.h"
 #include "exchange/tile_sheet.h"
 #include "exchange/title_picture.h"
+#include "image/bounded_read.h"
 #include "image/file_replace.h"
 #include "image/game_check.h"
 #include "image/snapshot_image.h"
+#include "session/printable_text.h"
 #include "shell/load_failure.h"
-#include "text/printable_text.h"
 
 namespace {
 
@@ -92,9 +93,9 @@ void say(const std::string& message) {
     std::fprintf(stderr, "mmedit: %s\n", message.c_str());
 }
 
-// A file name as messages show it.
-std::string shown(const std::string& path) {
-    return printable_text(path);
+// A file name or argument as messages show it.
+std::string shown(std::string_view text) {
+    return printable_text(text);
 }
 
 std::string reason_for(int error_number) {
@@ -112,59 +113,35 @@ std::string write_reason(const std::string& path, int error_number) {
     return reason_for(error_number);
 }
 
-// Splits "--name=value".
-void split_option(const std::string& argument, std::string& name,
-                  std::optional<std::string>& value) {
-    const size_t equals = argument.find('=');
-    name = argument.substr(0, equals);
-    value.reset();
-    if (equals != std::string::npos) value = argument.substr(equals + 1);
-}
-
 // The first job option given, "" when there is none.
-std::string first_job_option(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i) {
-        std::string name;
-        std::optional<std::string> value;
-        split_option(argv[i], name, value);
+std::string first_job_option(const CommandLine& line) {
+    for (const GivenOption& given : line.options)
         for (const JobName& job : JOBS)
-            if (name == job.option) return name;
-    }
+            if (std::string_view(given.spec->name) == job.option) return job.option;
     return "";
 }
 
-bool asks_for_a_job(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i) {
-        std::string name;
-        std::optional<std::string> value;
-        split_option(argv[i], name, value);
-        if (name == "--help" || name == "--version") return false;  // the general usage
-    }
-    return !first_job_option(argc, argv).empty();
+bool asks_for_a_job(const CommandLine& line) {
+    // --help and --version show the general usage, whatever else is given.
+    if (last_given(line, "--help") || last_given(line, "--version")) return false;
+    return !first_job_option(line).empty();
 }
 
-bool parse_request(int argc, char** argv, Request& request, std::string& error) {
-    bool snapshot_named = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string argument = argv[i];
-        if (argument.size() < 2 || argument[0] != '-') {
-            if (snapshot_named) {
-                error = "more than one snapshot named (" + shown(request.snapshot) + ", " +
-                        shown(argument) + ")";
-                return false;
-            }
-            request.snapshot = argument;
-            snapshot_named = true;
-            continue;
-        }
-        if (argument.substr(0, 2) != "--") {
-            error = shown(argument) +
-                    " chooses the editor's display; a picture's mode is --mode=vga|cga|mda";
-            return false;
-        }
-        std::string name;
-        std::optional<std::string> value;
-        split_option(argument, name, value);
+bool parse_request(const CommandLine& line, Request& request, std::string& error) {
+    if (line.files.size() > 1) {
+        error = "more than one snapshot named (" + shown(line.files[0]) + ", " +
+                shown(line.files[1]) + ")";
+        return false;
+    }
+    if (!line.files.empty()) request.snapshot = std::string(line.files[0]);
+    if (!line.dashed.empty()) {
+        error = shown(line.dashed[0]) +
+                " chooses the editor's display; a picture's mode is --mode=vga|cga|mda";
+        return false;
+    }
+    for (const GivenOption& given : line.options) {
+        const std::string name = given.spec->name;
+        const std::string value(given.value);
         bool known = false;
         for (const JobName& job : JOBS) {
             if (name != job.option) continue;
@@ -173,17 +150,9 @@ bool parse_request(int argc, char** argv, Request& request, std::string& error) 
                 error = request.job_option + " and " + name + " are two jobs; give one at a time";
                 return false;
             }
-            if (job.takes_file && (!value || value->empty())) {
-                error = name + " needs a file name (" + name + "=FILE)";
-                return false;
-            }
-            if (!job.takes_file && value) {
-                error = name + " takes no value";
-                return false;
-            }
             request.job = job.job;
             request.job_option = name;
-            if (value) request.file = *value;
+            request.file = value;
         }
         if (known) continue;
         std::optional<std::string>* slot = name == "--level"       ? &request.level
@@ -193,40 +162,24 @@ bool parse_request(int argc, char** argv, Request& request, std::string& error) 
                                            : name == "--output"    ? &request.output
                                                                    : nullptr;
         if (slot) {
-            if (!value || value->empty()) {
-                error = name + " needs a value (" + name + "=...)";
-                return false;
-            }
             *slot = value;
-        } else if (name == "--force") {
-            if (value) {
-                error = "--force takes no value";
-                return false;
-            }
-            request.force = true;
         } else if (name == "--json") {
-            if (value) {
-                error = "--json takes no value";
-                return false;
-            }
             request.json = true;
+        } else if (name == "--force") {
+            request.force = true;
         } else {
-            error =
-                shown(name) + " does not go with " + first_job_option(argc, argv) + " (try --help)";
+            error = shown(name) + " does not go with " + first_job_option(line) + " (try --help)";
             return false;
         }
     }
     // Options that shape another kind of job than the one asked for.
-    for (int i = 1; i < argc; ++i) {
-        std::string name;
-        std::optional<std::string> value;
-        split_option(argv[i], name, value);
+    for (const GivenOption& given : line.options)
         for (const Modifier& modifier : MODIFIERS)
-            if (name == modifier.option && !modifier.applies(request.job)) {
-                error = name + " does not go with " + request.job_option;
+            if (std::string_view(given.spec->name) == modifier.option &&
+                !modifier.applies(request.job)) {
+                error = std::string(modifier.option) + " does not go with " + request.job_option;
                 return false;
             }
-    }
     if (request.file == "-" && request.job != Job::EXPORT_TEXT && request.job != Job::IMPORT_TEXT) {
         error = request.job_option + "=- : standard input and output are for the text form only";
         return false;
@@ -302,25 +255,14 @@ bool read_input(const std::string& path, std::vector<uint8_t>& bytes, std::strin
         error = "cannot read " + name + ": " + reason_for(errno);
         return false;
     }
-    bytes.clear();
-    uint8_t block[65536];
-    size_t got;
-    bool too_large = false;
-    while ((got = std::fread(block, 1, sizeof block, file)) > 0) {
-        if (bytes.size() + got > INPUT_LIMIT) {
-            too_large = true;
-            break;
-        }
-        bytes.insert(bytes.end(), block, block + got);
-    }
-    const bool failed = std::ferror(file) != 0;
+    const BoundedRead read = read_bounded(file, INPUT_LIMIT, bytes);
     const int saved = errno;
     if (!from_stdin) std::fclose(file);
-    if (too_large) {
+    if (read == BoundedRead::TOO_LARGE) {
         error = name + " is larger than " + std::to_string(INPUT_LIMIT >> 20) + " MiB";
         return false;
     }
-    if (failed) {
+    if (read == BoundedRead::FAILED) {
         error = "cannot read " + name + ": " + reason_for(saved);
         return false;
     }
@@ -338,9 +280,9 @@ bool same_file(const std::string& a, const std::string& b) {
 // Whether an export may write to path, asked of every name a job writes
 // before it writes any. An export never replaces the snapshot it was made
 // from (a slip in a name must not cost the game), and a name in a folder
-// that is not there is refused at once.
-bool check_output_name(const std::string& path, std::string& error) {
-    if (same_file(path, snapshot_path)) {
+// that is not there, or of a device or pipe, is refused at once.
+bool check_output_name(const SnapshotImage& image, const std::string& path, std::string& error) {
+    if (same_file(path, image.path())) {
         error = "will not write " + shown(path) + ": it is the snapshot itself";
         return false;
     }
@@ -360,8 +302,9 @@ bool check_output_name(const std::string& path, std::string& error) {
 }
 
 // Writes an export atomically.
-bool write_output(const std::string& path, const void* data, size_t size, std::string& error) {
-    if (!check_output_name(path, error)) return false;
+bool write_output(const SnapshotImage& image, const std::string& path, const void* data,
+                  size_t size, std::string& error) {
+    if (!check_output_name(image, path, error)) return false;
     errno = 0;
     if (replace_file_contents(path.c_str(), static_cast<const uint8_t*>(data), size, nullptr, 0))
         return true;
@@ -369,42 +312,45 @@ bool write_output(const std::string& path, const void* data, size_t size, std::s
     return false;
 }
 
-bool write_picture(const std::string& path, const IndexedPicture& picture, std::string& error) {
+bool write_picture(const SnapshotImage& image, const std::string& path,
+                   const IndexedPicture& picture, std::string& error) {
     std::vector<uint8_t> png;
     if (!encode_png(picture, png, error)) {
         error = "could not make " + shown(path) + ": " + error;
         return false;
     }
-    return write_output(path, png.data(), png.size(), error);
+    return write_output(image, path, png.data(), png.size(), error);
 }
 
-int export_pictures(const Request& request) {
+int export_pictures(SnapshotImage& image, const Request& request) {
     PictureRequest picture;
     std::string error;
     if (!parse_picture_options(request, picture, error)) {
         say(error);
         return BAD_OPTION;
     }
-    if (!picture.all_levels && picture.level >= max_level_count()) {
+    if (!picture.all_levels && picture.level >= max_level_count(image)) {
         say("--level=" + std::to_string(picture.level) + ": the " +
-            (is_16k_engine() ? "16K" : "48K") + " engine has levels 0-" +
-            std::to_string(max_level_count() - 1));
+            (is_16k_engine(image) ? "16K" : "48K") + " engine has levels 0-" +
+            std::to_string(max_level_count(image) - 1));
         return BAD_OPTION;
     }
-    if (!start_picture_pc(picture.mode)) {
+    PictureScreen screen(image);
+    if (!screen.start(picture.mode)) {
         say("could not enter the display mode");
         return FAILED;
     }
     const int first = picture.all_levels ? 0 : picture.level;
-    const int last = picture.all_levels ? max_level_count() - 1 : picture.level;
+    const int last = picture.all_levels ? max_level_count(image) - 1 : picture.level;
     for (int level = first; level <= last; ++level)
-        if (!check_output_name(level_file_name(request.file, level), error)) {
+        if (!check_output_name(image, level_file_name(request.file, level), error)) {
             say(error);
             return FAILED;
         }
     for (int level = first; level <= last; ++level) {
         const std::string path = level_file_name(request.file, level);
-        if (!write_picture(path, level_picture(level, picture.scale, picture.aspect), error)) {
+        if (!write_picture(image, path, screen.level_picture(level, picture.scale, picture.aspect),
+                           error)) {
             say(error);
             return FAILED;
         }
@@ -414,21 +360,21 @@ int export_pictures(const Request& request) {
 
 // After an import: the snapshot saved in its own format, or the image
 // written to --output; a snapshot that nothing changed is left alone.
-int save_import(const Request& request, int changed_bytes) {
+int save_import(SnapshotImage& image, const Request& request, int changed_bytes) {
     errno = 0;
     if (request.output) {
-        if (save_snapshot_to(request.output->c_str())) return DONE;
+        if (image.save_to(request.output->c_str())) return DONE;
         say("could not write " + shown(*request.output) + ": " +
             write_reason(*request.output, errno));
         return FAILED;
     }
     if (changed_bytes == 0) return DONE;
-    if (save_snapshot()) return DONE;
+    if (image.save()) return DONE;
     say("could not save " + shown(request.snapshot) + ": " + write_reason(request.snapshot, errno));
     return FAILED;
 }
 
-int import_text(const Request& request) {
+int import_text(SnapshotImage& image, const Request& request) {
     std::vector<uint8_t> bytes;
     std::string error;
     if (!read_input(request.file, bytes, error)) {
@@ -438,14 +384,14 @@ int import_text(const Request& request) {
     const std::string name = request.file == "-" ? STANDARD_INPUT_NAME : shown(request.file);
     const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     int changed = 0;
-    if (!import_game_text(text, name, error, &changed)) {
+    if (!import_game_text(image, text, name, error, &changed)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return FAILED;
     }
-    return save_import(request, changed);
+    return save_import(image, request, changed);
 }
 
-int import_picture(const Request& request) {
+int import_picture(SnapshotImage& image, const Request& request) {
     std::vector<uint8_t> bytes;
     std::string error;
     if (!read_input(request.file, bytes, error)) {
@@ -453,8 +399,8 @@ int import_picture(const Request& request) {
         return FAILED;
     }
     const bool tiles = request.job == Job::IMPORT_TILES;
-    const uint32_t width = tiles ? tile_sheet_width() : TITLE_WIDTH;
-    const uint32_t height = tiles ? tile_sheet_height() : TITLE_HEIGHT;
+    const uint32_t width = tiles ? tile_sheet_width(image) : TITLE_WIDTH;
+    const uint32_t height = tiles ? tile_sheet_height(image) : TITLE_HEIGHT;
     GreyPicture picture;
     const PngReadResult read = decode_png_grey(bytes, width, height, picture, error);
     if (read == PngReadResult::FAILED) {
@@ -464,16 +410,16 @@ int import_picture(const Request& request) {
     // A picture of another size reaches the importers, which say what size
     // they need.
     int changed = 0;
-    if (!(tiles ? import_tile_sheet(picture, error, &changed)
-                : import_title_picture(picture, error, &changed))) {
+    if (!(tiles ? import_tile_sheet(image, picture, error, &changed)
+                : import_title_picture(image, picture, error, &changed))) {
         std::fprintf(stderr, "%s: %s\n", shown(request.file).c_str(), error.c_str());
         return FAILED;
     }
-    return save_import(request, changed);
+    return save_import(image, request, changed);
 }
 
-int export_text(const Request& request) {
-    const std::string text = export_game_text(request.snapshot);
+int export_text(const SnapshotImage& image, const Request& request) {
+    const std::string text = export_game_text(image, request.snapshot);
     std::string error;
     if (request.file == "-") {
         if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() ||
@@ -483,35 +429,34 @@ int export_text(const Request& request) {
         }
         return DONE;
     }
-    if (!write_output(request.file, text.data(), text.size(), error)) {
+    if (!write_output(image, request.file, text.data(), text.size(), error)) {
         say(error);
         return FAILED;
     }
     return DONE;
 }
 
-int run_job(const Request& request) {
+int run_job(SnapshotImage& image, const Request& request) {
     std::string error;
     switch (request.job) {
     case Job::EXPORT_PNG:
-        return export_pictures(request);
+        return export_pictures(image, request);
     case Job::EXPORT_TEXT:
-        return export_text(request);
+        return export_text(image, request);
     case Job::IMPORT_TEXT:
-        return import_text(request);
+        return import_text(image, request);
     case Job::EXPORT_TILES:
-        if (!write_picture(request.file, tile_sheet_picture(), error)) break;
+        if (!write_picture(image, request.file, tile_sheet_picture(image), error)) break;
         return DONE;
     case Job::EXPORT_TITLE:
-        if (!write_picture(request.file, title_picture(), error)) break;
+        if (!write_picture(image, request.file, title_picture(image), error)) break;
         return DONE;
     case Job::IMPORT_TILES:
     case Job::IMPORT_TITLE:
-        return import_picture(request);
+        return import_picture(image, request);
     case Job::INFO: {
-        const GameCheck check = check_looks_like_the_game(peek_byte);
-        const std::string summary = request.json ? game_summary_json(request.snapshot, check)
-                                                 : game_summary_text(request.snapshot, check);
+        const std::string summary = request.json ? game_summary_json(image, request.snapshot)
+                                                 : game_summary_text(image, request.snapshot);
         std::fputs(summary.c_str(), stdout);
         return std::fflush(stdout) == 0 ? DONE : FAILED;
     }
@@ -537,8 +482,7 @@ const char* exchange_usage() {
            "  --export-title=FILE  the title picture as a 64 x 20 PNG\n"
            "  --import-title=FILE  the title back in (--output=FILE as above)\n"
            "  --info               the levels, sprites and cells, and whether the file\n"
-           "                       looks like the game; --json for JSON\n"
-           "  --force              no warning for a file that does not look like the game\n";
+           "                       looks like the game; --json for JSON\n";
 }
 
 bool valid_level_pattern(const std::string& pattern, bool needs_number) {
@@ -587,11 +531,11 @@ std::string level_file_name(const std::string& pattern, int level) {
     return name;
 }
 
-int run_exchange_command(int argc, char** argv) {
-    if (!asks_for_a_job(argc, argv)) return -1;
+int run_exchange_command(const CommandLine& line) {
+    if (!asks_for_a_job(line)) return -1;
     Request request;
     std::string error;
-    if (!parse_request(argc, argv, request, error)) {
+    if (!parse_request(line, request, error)) {
         say(error);
         return BAD_OPTION;
     }
@@ -603,21 +547,19 @@ int run_exchange_command(int argc, char** argv) {
             return BAD_OPTION;
         }
     }
-    snapshot_path = request.snapshot.c_str();
-    if (!load_snapshot()) {
-        report_load_failure(stderr, snapshot_path);
-        snapshot_path = DEFAULT_SNAPSHOT_PATH;
+    SnapshotImage image;
+    image.set_path(request.snapshot);
+    if (!image.load()) {
+        report_load_failure(stderr, image);
         return FAILED;
     }
     // A file unlike the game is still worked on (a damaged game is worth
     // saving), with a word of warning; --info says it in its own output.
     if (request.job != Job::INFO && !request.force) {
-        const GameCheck check = check_looks_like_the_game(peek_byte);
+        const GameCheck check = check_looks_like_the_game(image);
         if (!check.looks_like_the_game)
             say("warning: " + shown(request.snapshot) +
                 " does not look like Mighty Morris: " + check.why);
     }
-    const int status = run_job(request);
-    snapshot_path = DEFAULT_SNAPSHOT_PATH;
-    return status;
+    return run_job(image, request);
 }

@@ -5,7 +5,7 @@
 #pragma once
 #include <string>
 
-#include "image/game_check.h"
+#include "image/snapshot_image.h"
 
-std::string game_summary_text(const std::string& file_name, const GameCheck& check);
-std::string game_summary_json(const std::string& file_name, const GameCheck& check);
+std::string game_summary_text(const SnapshotImage& image, const std::string& file_name);
+std::string game_summary_json(const SnapshotImage& image, const std::string& file_name);

@@ -40,12 +40,12 @@ inline constexpr TextSprite TEXT_SPRITES[3] = {
     {"morris", SLOT_MORRIS}, {"bell", SLOT_BELL}, {"keeper", SLOT_KEEPER}};
 
 // The text of the image now; `source_name` goes into the opening comment.
-std::string export_game_text(const std::string& source_name);
+std::string export_game_text(const SnapshotImage& image, const std::string& source_name);
 
 // Reads `text`, checks all of it against the image, and only then writes
 // the bytes that change. False with `error` set to one line "NAME:LINE:
 // what is wrong" a fault (the first 20, then "NAME: and N more"), and the
 // image untouched, when anything is amiss. `changed_bytes` counts the bytes
 // written. NAME is used as given: the caller makes it printable.
-bool import_game_text(std::string_view text, const std::string& text_name, std::string& error,
-                      int* changed_bytes = nullptr);
+bool import_game_text(SnapshotImage& image, std::string_view text, const std::string& text_name,
+                      std::string& error, int* changed_bytes = nullptr);

@@ -15,8 +15,7 @@
 #include "exchange/level_facts.h"
 #include "exchange/staged_writes.h"
 #include "exchange/title_picture.h"
-#include "image/snapshot_image.h"
-#include "text/printable_text.h"
+#include "session/printable_text.h"
 
 namespace {
 
@@ -167,12 +166,14 @@ LineWords split_line(std::string_view line) {
 
 class TextReader {
 public:
-    TextReader(std::string_view text, const std::string& name, std::string& error)
-        : text_(text),
+    TextReader(SnapshotImage& image, std::string_view text, const std::string& name,
+               std::string& error)
+        : image_(image),
+          text_(text),
           name_(name),
           error_(error),
-          levels_(static_cast<size_t>(max_level_count())),
-          tiles_(static_cast<size_t>(offered_cell_types())) {}
+          levels_(static_cast<size_t>(max_level_count(image_))),
+          tiles_(static_cast<size_t>(offered_cell_types(image_))) {}
 
     bool read(int* changed_bytes) {
         // Every fault of the lines is reported; whether the text is whole
@@ -208,7 +209,7 @@ private:
 
     bool gather_all() { return gather(writes_); }
 
-    const char* engine_name() const { return is_16k_engine() ? "16K" : "48K"; }
+    const char* engine_name() const { return is_16k_engine(image_) ? "16K" : "48K"; }
 
     // What is being filled with rows, for messages.
     std::string rows_owner() const {
@@ -389,9 +390,9 @@ private:
         const bool is_16k = equals_ignoring_case(words[1], "16k");
         if (!is_16k && !equals_ignoring_case(words[1], "48k"))
             return fail(number, "the engine is 16k or 48k, not " + quoted(words[1]));
-        if (is_16k != is_16k_engine())
+        if (is_16k != is_16k_engine(image_))
             return fail(number, std::string("the text is for the ") + (is_16k ? "16K" : "48K") +
-                                    " engine, but " + printable_text(snapshot_path) + " has the " +
+                                    " engine, but " + printable_text(image_.path()) + " has the " +
                                     engine_name() + " engine" +
                                     (is_16k ? "" : " (upgrade it first with U in the editor)"));
         return true;
@@ -403,9 +404,10 @@ private:
         int count = 0;
         if (!parse_decimal(words[1], 0, 255, count))
             return fail(number, "levels takes a number of levels, not " + quoted(words[1]));
-        if (is_16k_engine() && count != LEVELS_16K)
+        if (is_16k_engine(image_) && count != LEVELS_16K)
             return fail(number, "the 16K engine always plays 4 levels");
-        if (!is_16k_engine() && count != level_count() && (count < 1 || count > LEVELS_48K))
+        if (!is_16k_engine(image_) && count != level_count(image_) &&
+            (count < 1 || count > LEVELS_48K))
             return fail(number,
                         "the 48K engine plays 1 to 42 levels, not " + std::to_string(count));
         level_count_ = count;
@@ -417,10 +419,10 @@ private:
         int level = 0;
         if (!parse_decimal(words[1], 0, 99999, level) || words[1][0] == '+')
             return fail(number, "a level number is 0 or more, not " + quoted(words[1]));
-        if (level >= max_level_count())
+        if (level >= max_level_count(image_))
             return fail(number, "level " + std::to_string(level) + ": the " + engine_name() +
                                     " engine has levels 0-" +
-                                    std::to_string(max_level_count() - 1));
+                                    std::to_string(max_level_count(image_) - 1));
         if (!once(number, levels_[static_cast<size_t>(level)].line,
                   "level " + std::to_string(level)))
             return false;
@@ -434,9 +436,10 @@ private:
         int type = 0;
         if (!parse_hex(words[1], 1, 2, type))
             return fail(number, "a tile is named by its cell type in hex, not " + quoted(words[1]));
-        if (type >= offered_cell_types())
+        if (type >= offered_cell_types(image_))
             return fail(number, "tile " + hex2(type) + ": the " + engine_name() +
-                                    " engine has cell types 00-" + hex2(offered_cell_types() - 1));
+                                    " engine has cell types 00-" +
+                                    hex2(offered_cell_types(image_) - 1));
         if (!once(number, tiles_[static_cast<size_t>(type)].line, "tile " + hex2(type)))
             return false;
         section_ = Section::TILE;
@@ -453,7 +456,7 @@ private:
         if (!once(number, sprite.line,
                   std::string(name) + " of level " + std::to_string(current_level_)))
             return false;
-        const uint16_t stored = get_level_word(TEXT_SPRITES[which].slot, current_level_);
+        const uint16_t stored = get_level_word(image_, TEXT_SPRITES[which].slot, current_level_);
         if (words.size() == 2 && words[1].substr(0, 5) == "word=") {
             uint16_t word = 0;
             if (!parse_word(words[1].substr(5), word))
@@ -524,7 +527,7 @@ private:
             return fail(number, "row " + std::to_string(row) + " of the map of level " +
                                     std::to_string(current_level_) + " has " +
                                     std::to_string(words.size()) + " cells, 32 expected");
-        const uint16_t base = level_map_address(current_level_);
+        const uint16_t base = level_map_address(image_, current_level_);
         for (int column = 0; column < MAP_COLUMNS; ++column) {
             const std::string_view cell = words[static_cast<size_t>(column)];
             int type = 0;
@@ -533,11 +536,12 @@ private:
                                         std::to_string(column) +
                                         ") is not a cell type of two hex digits");
             const size_t at = static_cast<size_t>(row * MAP_COLUMNS + column);
-            if (type >= offered_cell_types() && peek_byte(static_cast<uint16_t>(base + at)) != type)
+            if (type >= offered_cell_types(image_) &&
+                image_.peek_byte(static_cast<uint16_t>(base + at)) != type)
                 return fail(number, "cell type " + hex2(type) + " (row " + std::to_string(row) +
                                         ", column " + std::to_string(column) + ") is beyond the " +
                                         engine_name() + " engine's cell types 00-" +
-                                        hex2(offered_cell_types() - 1));
+                                        hex2(offered_cell_types(image_) - 1));
             level.map[at] = static_cast<uint8_t>(type);
         }
         return true;
@@ -623,7 +627,7 @@ private:
             displacement_from_steps(row, column, d.steps->first, d.steps->second);
         word = from_steps;
         if (!d.word || *d.word == from_steps) return true;
-        const uint16_t stored = get_level_word(SLOT_DISPLACEMENT, l);
+        const uint16_t stored = get_level_word(image_, SLOT_DISPLACEMENT, l);
         if (*d.word == stored) return true;
         if (from_steps == stored) {
             word = *d.word;
@@ -638,7 +642,7 @@ private:
     // still gathered, so that every fault of the text shows in one run.
     bool gather(StagedWrites& writes) {
         bool ok = true;
-        if (!is_16k_engine() && level_count_ != level_count()) {
+        if (!is_16k_engine(image_) && level_count_ != level_count(image_)) {
             const auto count = static_cast<uint8_t>(level_count_);
             if (!request(writes, LEVEL_COUNT_ADDRESS, count, levels_line_, "levels") ||
                 !request(writes, LEVEL_COUNT_COPY_ADDRESS, count, levels_line_, "levels"))
@@ -648,7 +652,7 @@ private:
             const LevelText& level = levels_[l];
             const int number = static_cast<int>(l);
             const std::string name = "level " + std::to_string(l);
-            const uint16_t base = level_map_address(number);
+            const uint16_t base = level_map_address(image_, number);
             for (uint16_t i = 0; i < MAP_SIZE; ++i)
                 if (!request(writes, static_cast<uint16_t>(base + i), level.map[i],
                              level.row_lines[static_cast<size_t>(i / MAP_COLUMNS)],
@@ -668,7 +672,7 @@ private:
                               displacement, level.displacement.line, name + " displacement"))
                 ok = false;
         }
-        const uint16_t tiles = tile_graphics_address();
+        const uint16_t tiles = tile_graphics_address(image_);
         for (size_t t = 0; t < tiles_.size(); ++t) {
             for (int row = 0; row < TILE_ROWS; ++row) {
                 const std::string_view bits = tiles_[t].row_text[static_cast<size_t>(row)];
@@ -689,7 +693,7 @@ private:
         for (int row = 0; title_ok && row < static_cast<int>(TITLE_HEIGHT); row += 2) {
             for (int column = 0; title_ok && column < static_cast<int>(TITLE_WIDTH); column += 2) {
                 const uint16_t address = title_byte_address(column, row);
-                uint8_t byte = peek_byte(address);
+                uint8_t byte = image_.peek_byte(address);
                 for (int r = row; r < row + 2; ++r)
                     for (int c = column; c < column + 2; ++c) {
                         const bool ink =
@@ -709,6 +713,7 @@ private:
     // What parse_lines passes over after a fault in a keyword line.
     enum class Skip { NONE, TO_KEYWORD, TO_SECTION };
 
+    SnapshotImage& image_;
     std::string_view text_;
     const std::string& name_;
     std::string& error_;
@@ -719,7 +724,7 @@ private:
     Skip skipping_ = Skip::NONE;
     std::vector<std::string> faults_;  // the first REPORTED_FAULTS, as reported
     size_t fault_count_ = 0;
-    StagedWrites writes_;
+    StagedWrites writes_{image_};
     int engine_line_ = 0;
     int levels_line_ = 0;
     int level_count_ = 0;
@@ -734,8 +739,8 @@ private:
 
 }  // namespace
 
-bool import_game_text(std::string_view text, const std::string& text_name, std::string& error,
-                      int* changed_bytes) {
-    TextReader reader(text, text_name, error);
+bool import_game_text(SnapshotImage& image, std::string_view text, const std::string& text_name,
+                      std::string& error, int* changed_bytes) {
+    TextReader reader(image, text, text_name, error);
     return reader.read(changed_bytes);
 }

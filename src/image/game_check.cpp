@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "image/game_memory.h"
+#include "image/snapshot_image.h"
 
 namespace {
 
@@ -70,4 +71,9 @@ GameCheck check_looks_like_the_game(const DecodedSnapshot& snapshot) {
         const uint8_t bank = snapshot.view_banks[static_cast<size_t>((address >> 14) - 1)];
         return (*snapshot.banks)[bank][address & 0x3FFF];
     });
+}
+
+GameCheck check_looks_like_the_game(const SnapshotImage& image) {
+    return check_looks_like_the_game(
+        [&image](uint16_t address) { return image.peek_byte(address); });
 }

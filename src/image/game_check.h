@@ -22,3 +22,6 @@ struct GameCheck {
 GameCheck check_looks_like_the_game(const std::function<uint8_t(uint16_t)>& peek);
 // The same for a decoded file's 48K view.
 GameCheck check_looks_like_the_game(const DecodedSnapshot& snapshot);
+// The same for the image being edited.
+class SnapshotImage;
+GameCheck check_looks_like_the_game(const SnapshotImage& image);

@@ -1,32 +1,23 @@
+// Every reader checks the whole structure it relies on, so a file that a
+// format with a structure of its own reads, while its content has that
+// format's shape, is one. The plain format has no such check but its
+// sizes, so it never outweighs such a reading unless the name and the size
+// both speak for it.
 #include "image/snapshot_detect.h"
 
-#include <cctype>
 #include <cstring>
 
 #include "image/sna_container.h"
-#include "image/szx_container.h"
-#include "image/z80_container.h"
+#include "image/snapshot_formats.h"
 
 namespace {
-
-// Whether the name ends in the extension (with its dot), in any case.
-bool has_extension(const char* path, const char* extension) {
-    if (!path) return false;
-    const size_t length = std::strlen(path);
-    const size_t wanted = std::strlen(extension);
-    if (length < wanted) return false;
-    for (size_t i = 0; i < wanted; ++i)
-        if (std::tolower(static_cast<unsigned char>(path[length - wanted + i])) != extension[i])
-            return false;
-    return true;
-}
 
 bool begins_with(const std::vector<uint8_t>& file, const char* signature) {
     const size_t length = std::strlen(signature);
     return file.size() >= length && std::memcmp(file.data(), signature, length) == 0;
 }
 
-// Snapshots of other machines, told by the signature they begin with.
+// Snapshots of other computers, told by the signature they begin with.
 struct ForeignSignature {
     const char* signature;
     const char* what;
@@ -43,19 +34,6 @@ bool has_sna_size(size_t size) {
     return size == SNA_48K_SIZE || size == SNA_128K_SIZE || size == SNA_128K_LONG_SIZE;
 }
 
-// A version 2 or 3 header (program counter 0 and a known further length),
-// or a version 1 header that says its memory is coded: a file worth
-// reporting .z80 reasons for.
-bool z80_header_shape(const std::vector<uint8_t>& file) {
-    if (file.size() < 30) return false;
-    if (file[6] == 0 && file[7] == 0) {
-        if (file.size() < 32) return true;
-        const unsigned extra = static_cast<unsigned>(file[30] | (file[31] << 8));
-        return extra == 23 || extra == 54 || extra == 55;
-    }
-    return ((file[12] == 0xFF ? 1 : file[12]) & 0x20) != 0;
-}
-
 std::string size_hint(size_t size) {
     if (size == SNA_48K_SIZE) return "; its size is that of a 48K .sna";
     if (size == SNA_128K_SIZE || size == SNA_128K_LONG_SIZE)
@@ -67,66 +45,106 @@ std::string too_short(size_t size) {
     return "the file is too short for a snapshot (" + std::to_string(size) + " bytes)";
 }
 
+bool has_shape(Resemblance resemblance) {
+    return resemblance == Resemblance::CLOSE_SHAPE || resemblance == Resemblance::LOOSE_SHAPE;
+}
+
+// What the file is read as: a row and its decoding, or a refusal.
+struct Reading {
+    const SnapshotFormatRow* row = nullptr;  // null: refused with `why`
+    DecodedSnapshot decoded;
+    std::string why;
+};
+
+Reading read_file(const std::vector<uint8_t>& file, const char* path) {
+    Reading reading;
+    for (const ForeignSignature& foreign : FOREIGN)
+        if (begins_with(file, foreign.signature)) {
+            reading.why = std::string(foreign.what) + " is not a ZX Spectrum snapshot";
+            return reading;
+        }
+    const std::span<const SnapshotFormatRow> formats = snapshot_formats();
+    const SnapshotFormatRow& plain = formats.back();
+    // A format's own mark settles it, whatever the name.
+    for (const SnapshotFormatRow& row : formats)
+        if (row.detect(file) == Resemblance::SIGNATURE) {
+            if (row.decode(file, reading.decoded, reading.why)) reading.row = &row;
+            return reading;
+        }
+    const size_t size = file.size();
+    const SnapshotFormatRow* named = format_named_by(path);
+    // The structured formats that read the file; one whose shape the
+    // content lacks counts only under its own name (an uncoded .z80
+    // version 1 has nothing to check but its length, which a .sna with
+    // three bytes more shares).
+    const SnapshotFormatRow* reads = nullptr;
+    DecodedSnapshot read;
+    std::string named_why;
+    for (const SnapshotFormatRow& row : formats.first(formats.size() - 1)) {
+        std::string why;
+        DecodedSnapshot decoded;
+        const bool ok = row.decode(file, decoded, why);
+        if (&row == named && !ok) named_why = why;
+        if (ok && !reads && (&row == named || has_shape(row.detect(file)))) {
+            reads = &row;
+            read = std::move(decoded);
+        }
+    }
+    if (named && named != &plain) {
+        if (reads) {  // its own format, or another by the whole structure
+            reading.row = reads;
+            reading.decoded = std::move(read);
+        } else {
+            reading.why = named_why + size_hint(size);
+        }
+        return reading;
+    }
+    const bool plain_fits = plain.detect(file) != Resemblance::TOO_SHORT;
+    const bool plain_named = named == &plain;
+    if (reads && (!plain_fits || (!plain_named && !has_sna_size(size)))) {
+        reading.row = reads;
+        reading.decoded = std::move(read);
+        return reading;
+    }
+    if (reads && !(plain_named && has_sna_size(size))) {
+        reading.why = std::string("the file reads both as a ") + reads->extensions[0] +
+                      " and as a " + plain.extensions[0] +
+                      (plain_named ? " with bytes after its 48K; rename it to " +
+                                         std::string(reads->extensions[0]) + " if it is one"
+                                   : "; name it to say which");
+        return reading;
+    }
+    if (plain_fits) {
+        if (plain.decode(file, reading.decoded, reading.why)) reading.row = &plain;
+        return reading;
+    }
+    // Too short for the plain format: the reason of a format whose shape
+    // the content has, else the size.
+    for (const SnapshotFormatRow& row : formats.first(formats.size() - 1))
+        if (!plain_named && has_shape(row.detect(file))) {
+            DecodedSnapshot ignored;
+            row.decode(file, ignored, reading.why);
+            if (!reading.why.empty()) return reading;
+        }
+    reading.why = too_short(size);
+    return reading;
+}
+
 }  // namespace
+
+SnapshotFormat detect_snapshot_format(const std::vector<uint8_t>& file, const char* path) {
+    const Reading reading = read_file(file, path);
+    return reading.row ? reading.row->format : SnapshotFormat::SNA;
+}
 
 bool decode_snapshot_any(std::vector<uint8_t> file, const char* path, DecodedSnapshot& out,
                          std::string& why) {
+    Reading reading = read_file(file, path);
+    if (!reading.row) {
+        why = reading.why.empty() ? too_short(file.size()) : reading.why;
+        return false;
+    }
+    out = std::move(reading.decoded);
     why.clear();
-    for (const ForeignSignature& foreign : FOREIGN)
-        if (begins_with(file, foreign.signature)) {
-            why = std::string(foreign.what) + " is not a ZX Spectrum snapshot";
-            return false;
-        }
-    // The signature of a .szx settles it, whatever the name.
-    if (begins_with(file, "ZXST")) return decode_szx(std::move(file), out, why);
-
-    const size_t size = file.size();
-    const bool named_z80 = has_extension(path, ".z80");
-    const bool named_szx = has_extension(path, ".szx");
-    const bool named_sna = has_extension(path, ".sna");
-    // Every reader checks the whole structure it relies on, so a file that
-    // reads as a .z80 is one; a .sna has no such check but its size.
-    DecodedSnapshot as_z80;
-    std::string z80_why;
-    bool is_z80 = decode_z80(file, as_z80, z80_why);
-    // An uncoded version 1 file has nothing to check but its length, which
-    // a .sna with three bytes more shares: without the .z80 name it is not
-    // taken for one.
-    const bool uncoded_version1 =
-        size >= 30 && (file[6] != 0 || file[7] != 0) && !((file[12] == 0xFF ? 1 : file[12]) & 0x20);
-    if (uncoded_version1 && !named_z80) is_z80 = false;
-
-    if (named_z80) {
-        if (is_z80) {
-            out = std::move(as_z80);
-            return true;
-        }
-        why = z80_why + size_hint(size);
-        return false;
-    }
-    if (named_szx) {
-        if (is_z80) {  // a .z80 by its whole structure
-            out = std::move(as_z80);
-            return true;
-        }
-        why = "the file does not begin with the .szx signature ZXST" + size_hint(size);
-        return false;
-    }
-    if (is_z80 && size < SNA_48K_SIZE) {  // too short for anything else
-        out = std::move(as_z80);
-        return true;
-    }
-    if (is_z80 && (named_sna || has_sna_size(size)) && !(named_sna && has_sna_size(size))) {
-        why = std::string("the file reads both as a .z80 and as a .sna") +
-              (named_sna ? " with bytes after its 48K; rename it to .z80 if it is one"
-                         : "; name it .sna or .z80 to say which");
-        return false;
-    }
-    if (is_z80 && !named_sna) {
-        out = std::move(as_z80);
-        return true;
-    }
-    if (size >= SNA_48K_SIZE) return decode_sna(std::move(file), out, why);
-    why = !named_sna && z80_header_shape(file) ? z80_why : too_short(size);
-    return false;
+    return true;
 }

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "dialogs/dialogs.h"
-#include "text/printable_text.h"
+#include "session/printable_text.h"
 
 namespace {
 
@@ -46,6 +46,6 @@ std::string unlike_game_question(const std::string& file_name, const GameCheck& 
                    " does not look like Mighty Morris: " + check.why + ". Edit it anyway (Y/N)?");
 }
 
-bool edit_unlike_game_anyway(const std::string& file_name, const GameCheck& check) {
-    return ask_yes_no_or_escape(unlike_game_question(file_name, check).c_str()) != 0;
+bool edit_unlike_game_anyway(EditSession& s, const std::string& file_name, const GameCheck& check) {
+    return ask_yes_no_or_escape(s, unlike_game_question(file_name, check).c_str()) != 0;
 }

@@ -3,4 +3,6 @@
 #pragma once
 #include <cstdio>
 
-void report_load_failure(std::FILE* stream, const char* path);
+#include "image/snapshot_image.h"
+
+void report_load_failure(std::FILE* stream, const SnapshotImage& image);

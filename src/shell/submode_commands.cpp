@@ -7,41 +7,40 @@
 #include "image/game_memory.h"
 #include "mapview/map_screen.h"
 #include "mapview/teleport_mode.h"
-#include "shell/editor_state.h"
 #include "tileedit/tile_editor.h"
 #include "titleedit/title_editor.h"
 
-void command_upgrade_engine() {
-    if (!is_16k_engine()) {
-        notify("Already 48k");
+void command_upgrade_engine(EditSession& s) {
+    if (!is_16k_engine(s.image)) {
+        notify(s, "Already 48k");
         return;
     }
-    if (!confirm("Upgrade to 48k game")) return;
-    changed = 1;
-    upgrade_engine();
-    draw_map();
-    cell_type_count = is_16k_engine() ? 10 : 256;
-    draw_cell_panel();
-    show_cursor();
+    if (!confirm(s, "Upgrade to 48k game")) return;
+    s.state.changed = 1;
+    upgrade_engine(s.image);
+    draw_map(s);
+    s.state.cell_type_count = static_cast<int16_t>(offered_cell_types(s.image));
+    draw_cell_panel(s);
+    show_cursor(s);
 }
 
-void command_edit_displacement() {
-    if (edit_displacement() != 0) changed = 1;
-    draw_map();
-    show_cursor();
+void command_edit_displacement(EditSession& s) {
+    if (edit_displacement(s) != 0) s.state.changed = 1;
+    draw_map(s);
+    show_cursor(s);
 }
 
-void command_edit_tile() {
-    if (edit_tile() == 1) changed = 1;
-    draw_cell_panel();
-    draw_map();
-    show_cursor();
+void command_edit_tile(EditSession& s) {
+    if (edit_tile(s) == 1) s.state.changed = 1;
+    draw_cell_panel(s);
+    draw_map(s);
+    show_cursor(s);
 }
 
-void command_edit_title() {
-    if (edit_title() == 1) changed = 1;
-    draw_background();
-    draw_map();
-    draw_cell_panel();
-    show_cursor();
+void command_edit_title(EditSession& s) {
+    if (edit_title(s) == 1) s.state.changed = 1;
+    draw_background(s);
+    draw_map(s);
+    draw_cell_panel(s);
+    show_cursor(s);
 }

@@ -3,7 +3,9 @@
 // screen editor (*), each with its redraws and its effect on `changed`.
 #pragma once
 
-void command_upgrade_engine();
-void command_edit_displacement();
-void command_edit_tile();
-void command_edit_title();
+#include "session/edit_session.h"
+
+void command_upgrade_engine(EditSession& s);
+void command_edit_displacement(EditSession& s);
+void command_edit_tile(EditSession& s);
+void command_edit_title(EditSession& s);

@@ -4,13 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "exchange/exchange_helpers.h"
 #include "exchange/game_text.h"
 #include "image/snapshot_image.h"
-#include "support/editor_reset.h"
 
 namespace {
 
@@ -42,15 +42,15 @@ class TextImportError : public ::testing::TestWithParam<ErrorCase> {};
 
 TEST_P(TextImportError, NamesTheLineAndChangesNothing) {
     const ErrorCase& c = GetParam();
-    reset_editor();
-    (c.on_48k ? varied_48k_snapshot() : demo_snapshot()).poke_into_image();
-    Lines lines = split_lines(export_game_text("game.sna"));
+    const auto image = std::make_unique<SnapshotImage>();
+    (c.on_48k ? varied_48k_snapshot() : demo_snapshot()).poke_into_image(*image);
+    Lines lines = split_lines(export_game_text(*image, "game.sna"));
     const size_t line = c.edit(lines);
-    const std::vector<uint8_t> before = image_file();
+    const std::vector<uint8_t> before = image_file(*image);
     std::string error;
-    EXPECT_FALSE(import_game_text(join_lines(lines), "game.txt", error));
+    EXPECT_FALSE(import_game_text(*image, join_lines(lines), "game.txt", error));
     EXPECT_EQ(error, "game.txt:" + std::to_string(line) + ": " + c.message);
-    EXPECT_EQ(image_file(), before);
+    EXPECT_EQ(image_file(*image), before);
 }
 
 const ErrorCase CASES[] = {
@@ -276,9 +276,9 @@ std::vector<ErrorCase> cases() {
     for (ErrorCase& c : all) {
         if (c.name == "LevelTwice") {
             // The demo's export puts "level 2" on a line the case looks up.
-            reset_editor();
-            demo_snapshot().poke_into_image();
-            const Lines lines = split_lines(export_game_text("game.sna"));
+            const auto image = std::make_unique<SnapshotImage>();
+            demo_snapshot().poke_into_image(*image);
+            const Lines lines = split_lines(export_game_text(*image, "game.sna"));
             c.message = "level 2 appears twice (first on line " +
                         std::to_string(find_line(lines, "level 2") + 1) + ")";
         } else if (c.name == "EngineOfAnotherSnapshot") {
@@ -295,22 +295,22 @@ INSTANTIATE_TEST_SUITE_P(Faults, TextImportError, ::testing::ValuesIn(cases()),
 
 // The three lines that once read a tile before the table of tiles.
 TEST(TextImport, ANegativeTileIsRefusedNotIndexed) {
-    reset_editor();
-    demo_snapshot().poke_into_image();
-    const std::vector<uint8_t> before = image_file();
+    const auto image = std::make_unique<SnapshotImage>();
+    demo_snapshot().poke_into_image(*image);
+    const std::vector<uint8_t> before = image_file(*image);
     std::string error;
-    EXPECT_FALSE(import_game_text("mmedit-text 1\nengine 16k\ntile -1\n", "t.txt", error));
+    EXPECT_FALSE(import_game_text(*image, "mmedit-text 1\nengine 16k\ntile -1\n", "t.txt", error));
     EXPECT_EQ(error, "t.txt:3: a tile is named by its cell type in hex, not \"-1\"");
-    EXPECT_EQ(image_file(), before);
+    EXPECT_EQ(image_file(*image), before);
 }
 
 // Every fault is reported, each once, in line order, up to 20; the lines
 // of a section whose opening line is wrong are not reported again.
 TEST(TextImport, EveryFaultIsReportedUpToACap) {
-    reset_editor();
-    demo_snapshot().poke_into_image();
-    const std::vector<uint8_t> before = image_file();
-    Lines lines = split_lines(export_game_text("game.sna"));
+    const auto image = std::make_unique<SnapshotImage>();
+    demo_snapshot().poke_into_image(*image);
+    const std::vector<uint8_t> before = image_file(*image);
+    Lines lines = split_lines(export_game_text(*image, "game.sna"));
     const size_t morris = line_of(lines, "morris 20 2");
     lines[morris] = "morris 24 2";
     const size_t tile = line_of(lines, "tile 03");
@@ -318,7 +318,7 @@ TEST(TextImport, EveryFaultIsReportedUpToACap) {
     const size_t row = map_row(lines, 1, 4);
     lines[row].replace(2, 2, "zz");
     std::string error;
-    EXPECT_FALSE(import_game_text(join_lines(lines), "game.txt", error));
+    EXPECT_FALSE(import_game_text(*image, join_lines(lines), "game.txt", error));
     EXPECT_EQ(error, "game.txt:" + std::to_string(morris + 1) +
                          ": morris at row 24, column 2 is off the map (rows 0-23, columns 0-31)\n"
                          "game.txt:" +
@@ -327,34 +327,34 @@ TEST(TextImport, EveryFaultIsReportedUpToACap) {
                          "game.txt:" +
                          std::to_string(tile + 1) +
                          ": a tile is named by its cell type in hex, not \"0x3\"");
-    EXPECT_EQ(image_file(), before);
+    EXPECT_EQ(image_file(*image), before);
 
     // Faults found only when the bytes are gathered are all reported too.
-    Lines both = split_lines(export_game_text("game.sna"));
+    Lines both = split_lines(export_game_text(*image, "game.sna"));
     const size_t first = line_of(both, "displacement dy=15 dx=-19 word=0x0fcd");
     both[first] = "displacement dy=16 dx=-19 word=0x0fce";
     const size_t second = line_of(both, "displacement dy=13 dx=26 word=0x08ba");
     both[second] = "displacement dy=13 dx=27 word=0x08bc";
-    EXPECT_FALSE(import_game_text(join_lines(both), "game.txt", error));
+    EXPECT_FALSE(import_game_text(*image, join_lines(both), "game.txt", error));
     const Lines gathered = split_lines(error);
     ASSERT_EQ(gathered.size(), 2u) << error;
     EXPECT_EQ(gathered[0].rfind("game.txt:" + std::to_string(first + 1) + ": dy=16 dx=-19", 0), 0u);
     EXPECT_EQ(gathered[1].rfind("game.txt:" + std::to_string(second + 1) + ": dy=13 dx=27", 0), 0u);
-    EXPECT_EQ(image_file(), before);
+    EXPECT_EQ(image_file(*image), before);
 
     // 25 bad rows of a tile and the title: 20 reported, then the count.
-    Lines many = split_lines(export_game_text("game.sna"));
+    Lines many = split_lines(export_game_text(*image, "game.sna"));
     const size_t title = line_of(many, "title");
     for (size_t i = 1; i <= 20; ++i) many[title + i] = "#.x";
     const size_t tile_rows = line_of(many, "tile 05");
     for (size_t i = 1; i <= 5; ++i) many[tile_rows + i] = "#.x";
-    EXPECT_FALSE(import_game_text(join_lines(many), "game.txt", error));
+    EXPECT_FALSE(import_game_text(*image, join_lines(many), "game.txt", error));
     const Lines reported = split_lines(error);
     ASSERT_EQ(reported.size(), 21u) << error;
     EXPECT_EQ(reported[0], "game.txt:" + std::to_string(tile_rows + 2) +
                                ": row 0 of tile 05 holds something other than # and .");
     EXPECT_EQ(reported[20], "game.txt: and 5 more");
-    EXPECT_EQ(image_file(), before);
+    EXPECT_EQ(image_file(*image), before);
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 
 #include "hosts/headless/script.h"
 #include "pc/codepage437.h"
-#include "text/printable_text.h"
+#include "session/printable_text.h"
 
 namespace {
 

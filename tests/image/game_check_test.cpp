@@ -15,7 +15,6 @@
 #include "image/engine_upgrade.h"
 #include "image/snapshot_detect.h"
 #include "image/snapshot_image.h"
-#include "support/editor_reset.h"
 #include "support/editor_run.h"
 
 namespace {
@@ -43,10 +42,10 @@ TEST(GameCheck, TheGameInEitherEngineAndEveryContainerPasses) {
         EXPECT_EQ(check.why, "");
     }
     // The demo after the engine upgrade, through the image itself.
-    reset_editor();
-    demo_snapshot().poke_into_image();
-    upgrade_engine();
-    EXPECT_TRUE(check_looks_like_the_game(peek_byte).looks_like_the_game);
+    SnapshotImage image;
+    demo_snapshot().poke_into_image(image);
+    upgrade_engine(image);
+    EXPECT_TRUE(check_looks_like_the_game(image).looks_like_the_game);
 }
 
 // Damaged levels are the user's to mend: they never make the question.

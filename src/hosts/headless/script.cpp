@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include "pc/codepage437.h"
-#include "text/printable_text.h"
+#include "session/printable_text.h"
 
 namespace {
 

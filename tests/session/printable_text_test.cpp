@@ -1,4 +1,4 @@
-#include "text/printable_text.h"
+#include "session/printable_text.h"
 
 #include <gtest/gtest.h>
 
