@@ -13,6 +13,7 @@
 #include "exchange/game_summary.h"
 #include "exchange/game_text.h"
 #include "exchange/level_picture.h"
+#include "exchange/merge_command.h"
 #include "exchange/png_file.h"
 #include "exchange/tile_sheet.h"
 #include "exchange/title_picture.h"
@@ -419,7 +420,7 @@ int import_picture(SnapshotImage& image, const Request& request) {
 }
 
 int export_text(const SnapshotImage& image, const Request& request) {
-    const std::string text = export_game_text(image, request.snapshot);
+    const std::string text = export_game_text(image);
     std::string error;
     if (request.file == "-") {
         if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() ||
@@ -482,7 +483,10 @@ const char* exchange_usage() {
            "  --export-title=FILE  the title picture as a 64 x 20 PNG\n"
            "  --import-title=FILE  the title back in (--output=FILE as above)\n"
            "  --info               the levels, sprites and cells, and whether the file\n"
-           "                       looks like the game; --json for JSON\n";
+           "                       looks like the game; --json for JSON\n"
+           "  --merge BASE OURS THEIRS [PATH]\n"
+           "                       merge three snapshots of the game (git's %O %A %B\n"
+           "                       %P) cell by cell into OURS; status 1 on conflicts\n";
 }
 
 bool valid_level_pattern(const std::string& pattern, bool needs_number) {
@@ -532,6 +536,7 @@ std::string level_file_name(const std::string& pattern, int level) {
 }
 
 int run_exchange_command(const CommandLine& line) {
+    if (const int status = run_merge_command(line); status >= 0) return status;
     if (!asks_for_a_job(line)) return -1;
     Request request;
     std::string error;

@@ -44,7 +44,7 @@ TEST_P(TextImportError, NamesTheLineAndChangesNothing) {
     const ErrorCase& c = GetParam();
     const auto image = std::make_unique<SnapshotImage>();
     (c.on_48k ? varied_48k_snapshot() : demo_snapshot()).poke_into_image(*image);
-    Lines lines = split_lines(export_game_text(*image, "game.sna"));
+    Lines lines = split_lines(export_game_text(*image));
     const size_t line = c.edit(lines);
     const std::vector<uint8_t> before = image_file(*image);
     std::string error;
@@ -278,7 +278,7 @@ std::vector<ErrorCase> cases() {
             // The demo's export puts "level 2" on a line the case looks up.
             const auto image = std::make_unique<SnapshotImage>();
             demo_snapshot().poke_into_image(*image);
-            const Lines lines = split_lines(export_game_text(*image, "game.sna"));
+            const Lines lines = split_lines(export_game_text(*image));
             c.message = "level 2 appears twice (first on line " +
                         std::to_string(find_line(lines, "level 2") + 1) + ")";
         } else if (c.name == "EngineOfAnotherSnapshot") {
@@ -310,7 +310,7 @@ TEST(TextImport, EveryFaultIsReportedUpToACap) {
     const auto image = std::make_unique<SnapshotImage>();
     demo_snapshot().poke_into_image(*image);
     const std::vector<uint8_t> before = image_file(*image);
-    Lines lines = split_lines(export_game_text(*image, "game.sna"));
+    Lines lines = split_lines(export_game_text(*image));
     const size_t morris = line_of(lines, "morris 20 2");
     lines[morris] = "morris 24 2";
     const size_t tile = line_of(lines, "tile 03");
@@ -330,7 +330,7 @@ TEST(TextImport, EveryFaultIsReportedUpToACap) {
     EXPECT_EQ(image_file(*image), before);
 
     // Faults found only when the bytes are gathered are all reported too.
-    Lines both = split_lines(export_game_text(*image, "game.sna"));
+    Lines both = split_lines(export_game_text(*image));
     const size_t first = line_of(both, "displacement dy=15 dx=-19 word=0x0fcd");
     both[first] = "displacement dy=16 dx=-19 word=0x0fce";
     const size_t second = line_of(both, "displacement dy=13 dx=26 word=0x08ba");
@@ -343,7 +343,7 @@ TEST(TextImport, EveryFaultIsReportedUpToACap) {
     EXPECT_EQ(image_file(*image), before);
 
     // 25 bad rows of a tile and the title: 20 reported, then the count.
-    Lines many = split_lines(export_game_text(*image, "game.sna"));
+    Lines many = split_lines(export_game_text(*image));
     const size_t title = line_of(many, "title");
     for (size_t i = 1; i <= 20; ++i) many[title + i] = "#.x";
     const size_t tile_rows = line_of(many, "tile 05");

@@ -85,8 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const std::vector<uint8_t> before = image->encode();
         std::string error;
         int changed = -1;
-        check(import_game_text(*image, export_game_text(*image, "fuzz.sna"), "export.txt", error,
-                               &changed),
+        check(import_game_text(*image, export_game_text(*image), "export.txt", error, &changed),
               "the export of an image is refused");
         check(changed == 0 && image->encode() == before, "the export of an image changes it");
         return 0;
@@ -105,7 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     const std::vector<uint8_t> imported = image->encode();
     check_allowed_values(*image, is_48k);
-    const std::string again = export_game_text(*image, "fuzz.sna");
+    const std::string again = export_game_text(*image);
     int changed = -1;
     check(import_game_text(*image, again, "again.txt", error, &changed), "an export is refused");
     check(changed == 0 && image->encode() == imported, "an export changes the image");
