@@ -168,6 +168,8 @@ const char* host_usage() {
         "  -v, -c, -m           VGA, CGA or monochrome display\n"
         "  --emulator=COMMAND   F5 plays the level in COMMAND (%f: the snapshot)\n"
         "                       instead of $MMEDIT_EMULATOR or fuse-sdl\n"
+        "  --force              open a file that does not look like the game without\n"
+        "                       asking (the jobs: without the warning)\n"
         "\nSee mmedit(1) for the keys, the script language and the files.\n";
     return usage.c_str();
 }

@@ -9,7 +9,9 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -62,6 +64,7 @@ bool SnapshotImage::load() {
     std::vector<uint8_t> contents;
     struct stat info {};
     std::string kind;
+    errno = 0;
     switch (read_regular_file(path_.c_str(), SNAPSHOT_FILE_LIMIT, contents, info, kind)) {
     case RegularRead::OK:
         break;
@@ -73,7 +76,7 @@ bool SnapshotImage::load() {
         return false;
     case RegularRead::MISSING:
     case RegularRead::FAILED:
-        load_error_.clear();
+        load_error_ = errno ? std::strerror(errno) : "the file could not be read";
         return false;
     }
     const FileIdentity identity = file_identity(info, contents.data(), contents.size());

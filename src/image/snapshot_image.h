@@ -51,11 +51,11 @@ public:
     bool load();
     bool save();
 
-    // Why the last load failed, for a line under "Could not load FILE";
-    // empty when the file was simply missing or too short for a .sna, or
-    // after a load that succeeded. A file that is not a regular one (a
-    // FIFO, a device, a socket, a directory) is refused before it is opened
-    // for reading.
+    // Why the last load failed, for a line under "Could not load FILE" (the
+    // system's message when the file could not be read); empty after a
+    // load that succeeded. A file that is not a regular one (a FIFO, a
+    // device, a socket, a directory) is refused before it is opened for
+    // reading.
     const std::string& load_error() const { return load_error_; }
 
     // How the file at path() differs now from what was last loaded from it

@@ -7,14 +7,17 @@
 #include <cstring>
 
 #include "display/display_mode.h"
+#include "image/game_check.h"
 #include "image/snapshot_image.h"
 #include "input/idle.h"
 #include "input/mouse.h"
 #include "pc/outside_end.h"
 #include "pc/pc.h"
+#include "session/load_failure.h"
 #include "shell/command_loop.h"
 #include "shell/crash_recovery.h"
 #include "shell/emulator_launch.h"
+#include "shell/game_question.h"
 #include "shell/play_test_folder.h"
 #include "shell/recovery_file.h"
 
@@ -125,9 +128,7 @@ int run_editor(EditSession& s, const CommandLine& line) {
     take_command_line(s, line);
     set_program_title(s.pc, s.image.path().c_str());
     if (!s.image.load()) {
-        std::fprintf(stderr, "Could not load %s\n", s.image.path().c_str());
-        if (!s.image.load_error().empty())
-            std::fprintf(stderr, "%s\n", s.image.load_error().c_str());
+        report_load_failure(stderr, s.image);
         return 1;
     }
     const SessionAtExit at_exit(s);
@@ -137,6 +138,12 @@ int run_editor(EditSession& s, const CommandLine& line) {
     if (s.state.display_mode == MODE_AUTO) {
         std::fprintf(stderr, "Could not select a graphics mode\n");
         return 1;
+    }
+    // --force opens a snapshot that does not look like the game unasked.
+    if (!last_given(line, "--force")) {
+        const GameCheck check = check_looks_like_the_game(s.image);
+        if (!check.looks_like_the_game && !edit_unlike_game_anyway(s, s.image.path(), check))
+            return 1;
     }
     set_outside_end_handler(on_outside_end, &s);
     set_crash_handler(on_crash);

@@ -50,7 +50,8 @@ protected:
         original = tape;
         EXPECT_TRUE(write_file(path(), tape));
         for (const char* name : {"quit.txt", "notice.txt"}) std::remove((dir + "/" + name).c_str());
-        return run_editor(dir, {"--adapter=mda", "game.tap"}, script);
+        // Some games here move the tile pointer: --force opens them unasked.
+        return run_editor(dir, {"--adapter=mda", "--force", "game.tap"}, script);
     }
     std::string path() const { return dir + "/game.tap"; }
     std::string text_file(const std::string& name) const {

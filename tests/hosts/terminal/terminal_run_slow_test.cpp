@@ -359,7 +359,8 @@ TEST_F(TerminalRunTest, StartUpFailuresLeaveTheTerminalAlone) {
          "mmedit: the terminal is 79 x 25; the editor needs at least 80 x 25\n"},
         {"one row short, mda asked for", 80, 24, "-m",
          "mmedit: the terminal is 80 x 24; the editor needs at least 80 x 25\n"},
-        {"missing file", 80, 25, "absent.sna", "Could not load absent.sna\n"},
+        {"missing file", 80, 25, "absent.sna",
+         "Could not load absent.sna\nNo such file or directory\n"},
     };
     ASSERT_TRUE(demo_snapshot().write(path("demo.sna")));
     for (const StartFailureCase& c : cases) {
