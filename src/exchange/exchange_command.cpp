@@ -12,6 +12,7 @@
 #include "display/display_mode.h"
 #include "exchange/game_summary.h"
 #include "exchange/game_text.h"
+#include "exchange/level_check.h"
 #include "exchange/level_picture.h"
 #include "exchange/png_file.h"
 #include "exchange/tile_sheet.h"
@@ -38,7 +39,8 @@ enum class Job {
     IMPORT_TILES,
     EXPORT_TITLE,
     IMPORT_TITLE,
-    INFO
+    INFO,
+    CHECK
 };
 
 struct JobName {
@@ -48,10 +50,15 @@ struct JobName {
 };
 
 constexpr JobName JOBS[] = {
-    {"--export-png", Job::EXPORT_PNG, true},     {"--export-text", Job::EXPORT_TEXT, true},
-    {"--import-text", Job::IMPORT_TEXT, true},   {"--export-tiles", Job::EXPORT_TILES, true},
-    {"--import-tiles", Job::IMPORT_TILES, true}, {"--export-title", Job::EXPORT_TITLE, true},
-    {"--import-title", Job::IMPORT_TITLE, true}, {"--info", Job::INFO, false},
+    {"--export-png", Job::EXPORT_PNG, true},
+    {"--export-text", Job::EXPORT_TEXT, true},
+    {"--import-text", Job::IMPORT_TEXT, true},
+    {"--export-tiles", Job::EXPORT_TILES, true},
+    {"--import-tiles", Job::IMPORT_TILES, true},
+    {"--export-title", Job::EXPORT_TITLE, true},
+    {"--import-title", Job::IMPORT_TITLE, true},
+    {"--info", Job::INFO, false},
+    {"--check", Job::CHECK, false},
 };
 
 // The options that only shape one kind of job, and the jobs they shape.
@@ -66,13 +73,13 @@ bool is_png_export(Job job) {
 bool is_import(Job job) {
     return job == Job::IMPORT_TEXT || job == Job::IMPORT_TILES || job == Job::IMPORT_TITLE;
 }
-bool is_info(Job job) {
-    return job == Job::INFO;
+bool is_report(Job job) {
+    return job == Job::INFO || job == Job::CHECK;
 }
 
 constexpr Modifier MODIFIERS[] = {
     {"--level", is_png_export},  {"--mode", is_png_export}, {"--png-scale", is_png_export},
-    {"--aspect", is_png_export}, {"--output", is_import},   {"--json", is_info},
+    {"--aspect", is_png_export}, {"--output", is_import},   {"--json", is_report},
 };
 
 struct Request {
@@ -460,6 +467,14 @@ int run_job(const Request& request) {
         std::fputs(summary.c_str(), stdout);
         return std::fflush(stdout) == 0 ? DONE : FAILED;
     }
+    case Job::CHECK: {
+        const std::vector<CheckFinding> findings = check_game();
+        const std::string report = request.json ? check_report_json(request.snapshot, findings)
+                                                : check_report_text(request.snapshot, findings);
+        std::fputs(report.c_str(), stdout);
+        if (std::fflush(stdout) != 0) return FAILED;
+        return findings.empty() ? DONE : FAILED;
+    }
     case Job::NONE:
         break;
     }
@@ -481,7 +496,9 @@ const char* exchange_usage() {
            "  --import-tiles=FILE  a sheet back in (--output=FILE as above)\n"
            "  --export-title=FILE  the title picture as a 64 x 20 PNG\n"
            "  --import-title=FILE  the title back in (--output=FILE as above)\n"
-           "  --info               the levels, sprites and cells; --json for JSON\n";
+           "  --info               the levels, sprites and cells; --json for JSON\n"
+           "  --check              what would surprise a player, level by level (--json\n"
+           "                       for JSON); exits with 1 when it finds anything\n";
 }
 
 bool valid_level_pattern(const std::string& pattern, bool needs_number) {

@@ -8,7 +8,7 @@
 //   --export-text=FILE|-        --import-text=FILE|- [--output=FILE]
 //   --export-tiles=FILE.png     --import-tiles=FILE.png [--output=FILE]
 //   --export-title=FILE.png     --import-title=FILE.png [--output=FILE]
-//   --info [--json]
+//   --info [--json]             --check [--json]
 //
 // Any other argument that begins with "--" belongs to no job and is refused;
 // one that does not names the snapshot (default mmorris.sna).
@@ -17,8 +17,8 @@
 
 // The process exit status of the job the arguments ask for, or -1 when they
 // ask for none (they are then the editor's). 0 when the job is done, 1 when
-// a file cannot be loaded, read, written or imported, 2 for a bad option;
-// every failure is explained on the standard error stream.
+// a file cannot be loaded, read, written or imported (and when --check
+// finds anything), 2 for a bad option; every failure is explained on the standard error stream.
 int run_exchange_command(int argc, char** argv);
 
 // The jobs' part of --help.

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "exchange/game_text.h"
+#include "exchange/json_text.h"
 #include "exchange/level_facts.h"
 #include "image/snapshot_image.h"
 
@@ -28,23 +29,6 @@ std::array<int, 256> cell_counts(const LevelMap& map) {
     std::array<int, 256> counts{};
     for (uint8_t cell : map) ++counts[cell];
     return counts;
-}
-
-// A JSON string: quotes, backslashes and control characters escaped; other
-// bytes as they are.
-std::string json_string(const std::string& text) {
-    std::string out = "\"";
-    for (char c : text) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (static_cast<unsigned char>(c) < 0x20) {
-            append(out, "\\u%04x", static_cast<unsigned>(static_cast<unsigned char>(c)));
-        } else {
-            out += c;
-        }
-    }
-    return out + "\"";
 }
 
 }  // namespace
