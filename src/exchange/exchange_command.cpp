@@ -13,6 +13,7 @@
 #include "exchange/game_summary.h"
 #include "exchange/game_text.h"
 #include "exchange/level_check.h"
+#include "exchange/level_copy.h"
 #include "exchange/level_picture.h"
 #include "exchange/png_file.h"
 #include "exchange/tile_sheet.h"
@@ -40,7 +41,8 @@ enum class Job {
     EXPORT_TITLE,
     IMPORT_TITLE,
     INFO,
-    CHECK
+    CHECK,
+    COPY_LEVEL
 };
 
 struct JobName {
@@ -59,6 +61,7 @@ constexpr JobName JOBS[] = {
     {"--import-title", Job::IMPORT_TITLE, true},
     {"--info", Job::INFO, false},
     {"--check", Job::CHECK, false},
+    {"--copy-level", Job::COPY_LEVEL, true},
 };
 
 // The options that only shape one kind of job, and the jobs they shape.
@@ -70,16 +73,25 @@ struct Modifier {
 bool is_png_export(Job job) {
     return job == Job::EXPORT_PNG;
 }
-bool is_import(Job job) {
-    return job == Job::IMPORT_TEXT || job == Job::IMPORT_TILES || job == Job::IMPORT_TITLE;
+bool takes_level(Job job) {
+    return job == Job::EXPORT_PNG || job == Job::EXPORT_TEXT || job == Job::IMPORT_TEXT ||
+           job == Job::COPY_LEVEL;
+}
+bool writes_snapshot(Job job) {
+    return job == Job::IMPORT_TEXT || job == Job::IMPORT_TILES || job == Job::IMPORT_TITLE ||
+           job == Job::COPY_LEVEL;
+}
+bool is_text_import(Job job) {
+    return job == Job::IMPORT_TEXT;
 }
 bool is_report(Job job) {
     return job == Job::INFO || job == Job::CHECK;
 }
 
 constexpr Modifier MODIFIERS[] = {
-    {"--level", is_png_export},  {"--mode", is_png_export}, {"--png-scale", is_png_export},
-    {"--aspect", is_png_export}, {"--output", is_import},   {"--json", is_report},
+    {"--level", takes_level},      {"--mode", is_png_export},     {"--png-scale", is_png_export},
+    {"--aspect", is_png_export},   {"--output", writes_snapshot}, {"--json", is_report},
+    {"--partial", is_text_import},
 };
 
 struct Request {
@@ -89,6 +101,7 @@ struct Request {
     std::string snapshot = DEFAULT_SNAPSHOT_PATH;
     std::optional<std::string> level, mode, scale, aspect, output;
     bool json = false;
+    bool partial = false;
 };
 
 void say(const std::string& message) {
@@ -184,12 +197,12 @@ bool parse_request(int argc, char** argv, Request& request, std::string& error) 
                 return false;
             }
             *slot = value;
-        } else if (name == "--json") {
+        } else if (name == "--json" || name == "--partial") {
             if (value) {
-                error = "--json takes no value";
+                error = name + " takes no value";
                 return false;
             }
-            request.json = true;
+            (name == "--json" ? request.json : request.partial) = true;
         } else {
             error = name + " does not go with " + first_job_option(argc, argv) + " (try --help)";
             return false;
@@ -210,6 +223,15 @@ bool parse_request(int argc, char** argv, Request& request, std::string& error) 
         error = request.job_option + "=- : standard input and output are for the text form only";
         return false;
     }
+    return true;
+}
+
+// A level number of --level: decimal digits, at most three.
+bool parse_level_number(const std::string& text, int& level) {
+    if (text.empty() || text.size() > 3 ||
+        text.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    level = std::stoi(text);
     return true;
 }
 
@@ -255,12 +277,11 @@ bool parse_picture_options(const Request& request, PictureRequest& picture, std:
     }
     if (request.level && *request.level != "all") {
         const std::string& s = *request.level;
-        if (s.empty() || s.size() > 3 || s.find_first_not_of("0123456789") != std::string::npos) {
+        if (!parse_level_number(s, picture.level)) {
             error = "--level=" + s + ": a level is a number from 0, or all";
             return false;
         }
         picture.all_levels = false;
-        picture.level = std::stoi(s);
     }
     if (!valid_level_pattern(request.file, picture.all_levels)) {
         error = "--export-png=" + request.file +
@@ -381,7 +402,30 @@ int save_import(const Request& request, int changed_bytes) {
     return FAILED;
 }
 
+// The level of --level for the text form and the level copy: -1 for none
+// (or "all" with an export), else a number. False, said, when it is neither.
+bool parse_text_level(const Request& request, int& level) {
+    level = -1;
+    if (!request.level || (*request.level == "all" && request.job == Job::EXPORT_TEXT)) return true;
+    if (parse_level_number(*request.level, level)) return true;
+    say("--level=" + *request.level + ": a level is a number from 0" +
+        (request.job == Job::EXPORT_TEXT ? ", or all" : ""));
+    return false;
+}
+
+// Whether the loaded snapshot has the level; says so when not.
+bool snapshot_has_level(int level) {
+    if (level < max_level_count()) return true;
+    say("--level=" + std::to_string(level) + ": the " + (is_16k_engine() ? "16K" : "48K") +
+        " engine has levels 0-" + std::to_string(max_level_count() - 1));
+    return false;
+}
+
 int import_text(const Request& request) {
+    TextImportOptions options;
+    options.partial = request.partial;
+    if (!parse_text_level(request, options.as_level)) return BAD_OPTION;
+    if (options.as_level >= 0 && !snapshot_has_level(options.as_level)) return BAD_OPTION;
     std::vector<uint8_t> bytes;
     std::string error;
     if (!read_input(request.file, bytes, error)) {
@@ -391,7 +435,7 @@ int import_text(const Request& request) {
     const std::string name = request.file == "-" ? STANDARD_INPUT_NAME : request.file;
     const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     int changed = 0;
-    if (!import_game_text(text, name, error, &changed)) {
+    if (!import_game_text(text, name, error, &changed, options)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return FAILED;
     }
@@ -426,7 +470,11 @@ int import_picture(const Request& request) {
 }
 
 int export_text(const Request& request) {
-    const std::string text = export_game_text(request.snapshot);
+    int level = -1;
+    if (!parse_text_level(request, level)) return BAD_OPTION;
+    if (level >= 0 && !snapshot_has_level(level)) return BAD_OPTION;
+    const std::string text = level >= 0 ? export_level_text(request.snapshot, level)
+                                        : export_game_text(request.snapshot);
     std::string error;
     if (request.file == "-") {
         if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() ||
@@ -475,6 +523,7 @@ int run_job(const Request& request) {
         if (std::fflush(stdout) != 0) return FAILED;
         return findings.empty() ? DONE : FAILED;
     }
+    case Job::COPY_LEVEL:
     case Job::NONE:
         break;
     }
@@ -489,9 +538,14 @@ const char* exchange_usage() {
            "  --export-png=PATTERN  each level's map as a PNG; %d or %02d in PATTERN is\n"
            "                       the level, with --level=N|all (default all),\n"
            "                       --mode=vga|cga|mda, --png-scale=1-8, --aspect=square|pc\n"
-           "  --export-text=FILE   the game's data as text (- for standard output)\n"
+           "  --export-text=FILE   the game's data as text (- for standard output);\n"
+           "                       --level=N for that level alone\n"
            "  --import-text=FILE   the text back in (- for standard input), checked\n"
-           "                       first; saves the snapshot, or --output=FILE\n"
+           "                       first; saves the snapshot, or --output=FILE;\n"
+           "                       --partial takes a text of some sections only,\n"
+           "                       --level=M with it puts its one level at level M\n"
+           "  --copy-level=SOURCE:N  level N of snapshot SOURCE becomes level N, or\n"
+           "                       --level=M, of FILE.SNA (--output=FILE as above)\n"
            "  --export-tiles=FILE  the tiles as one PNG sheet, 16 a row\n"
            "  --import-tiles=FILE  a sheet back in (--output=FILE as above)\n"
            "  --export-title=FILE  the title picture as a 64 x 20 PNG\n"
@@ -562,6 +616,27 @@ int run_exchange_command(int argc, char** argv) {
             say(error);
             return BAD_OPTION;
         }
+    }
+    int level = -1;
+    if ((request.job == Job::EXPORT_TEXT || request.job == Job::IMPORT_TEXT ||
+         request.job == Job::COPY_LEVEL) &&
+        !parse_text_level(request, level))
+        return BAD_OPTION;
+    if (request.job == Job::IMPORT_TEXT && request.level && !request.partial) {
+        say("--level with --import-text needs --partial (a whole text holds every level)");
+        return BAD_OPTION;
+    }
+    if (request.job == Job::COPY_LEVEL) {
+        LevelCopy copy;
+        if (!parse_level_source(request.file, copy.source, copy.from)) {
+            say("--copy-level=" + request.file +
+                ": name the source and its level, as in --copy-level=other.sna:3");
+            return BAD_OPTION;
+        }
+        copy.target = request.snapshot;
+        copy.to = level >= 0 ? level : copy.from;
+        copy.output = request.output;
+        return copy_level_between_snapshots(copy);
     }
     snapshot_path = request.snapshot.c_str();
     if (!load_snapshot()) {

@@ -5,7 +5,9 @@
 //
 //   --export-png=PATTERN [--level=N|all] [--mode=vga|cga|mda]
 //                        [--png-scale=K] [--aspect=square|pc]
-//   --export-text=FILE|-        --import-text=FILE|- [--output=FILE]
+//   --export-text=FILE|- [--level=N]
+//   --import-text=FILE|- [--partial [--level=M]] [--output=FILE]
+//   --copy-level=SOURCE:N [--level=M] [--output=FILE]
 //   --export-tiles=FILE.png     --import-tiles=FILE.png [--output=FILE]
 //   --export-title=FILE.png     --import-title=FILE.png [--output=FILE]
 //   --info [--json]             --check [--json]

@@ -53,30 +53,47 @@ void write_bits(std::string& text, uint8_t bits) {
     for (int column = 0; column < 8; ++column) text += (bits & (0x80 >> column)) ? '#' : '.';
 }
 
-}  // namespace
-
-std::string export_game_text(const std::string& source_name) {
-    std::string text;
-    text.reserve(is_16k_engine() ? 16000 : 150000);
+void write_opening(std::string& text, const std::string& what) {
     append(text, "%s %d\n", TEXT_FORMAT_NAME, TEXT_FORMAT_VERSION);
     // The name stays on its comment line whatever characters it holds.
-    std::string shown = source_name;
+    std::string shown = what;
     for (char& c : shown)
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
-    text += "# The game data of " + shown + ", written by mmedit " MMEDIT_VERSION ".\n";
+    text += "# " + shown + ", written by mmedit " MMEDIT_VERSION ".\n";
     text +=
         "# Levels, rows and columns count from 0 (rows 0-23 from the top, columns 0-31\n"
         "# from the left); cell types and tiles are hexadecimal; # is ink in a tile.\n";
     append(text, "engine %s\n", is_16k_engine() ? "16k" : "48k");
+}
+
+void write_level_section(std::string& text, int level) {
+    const LevelMap map = read_level_map(level);
+    append(text, "\nlevel %d\n", level);
+    for (const TextSprite& sprite : TEXT_SPRITES) write_sprite(text, sprite, level);
+    write_displacement(text, map, level);
+    write_map(text, map);
+}
+
+}  // namespace
+
+std::string export_level_text(const std::string& source_name, int level) {
+    std::string text;
+    text.reserve(4000);
+    write_opening(text, "Level " + std::to_string(level) + " of " + source_name);
+    text +=
+        "# Only this level: take it in with --import-text --partial, under another\n"
+        "# number with --level=N.\n";
+    write_level_section(text, level);
+    return text;
+}
+
+std::string export_game_text(const std::string& source_name) {
+    std::string text;
+    text.reserve(is_16k_engine() ? 16000 : 150000);
+    write_opening(text, "The game data of " + source_name);
     append(text, "levels %d\n", level_count());
 
-    for (int level = 0; level < max_level_count(); ++level) {
-        const LevelMap map = read_level_map(level);
-        append(text, "\nlevel %d\n", level);
-        for (const TextSprite& sprite : TEXT_SPRITES) write_sprite(text, sprite, level);
-        write_displacement(text, map, level);
-        write_map(text, map);
-    }
+    for (int level = 0; level < max_level_count(); ++level) write_level_section(text, level);
 
     const uint16_t tiles = tile_graphics_address();
     for (int type = 0; type < offered_cell_types(); ++type) {
