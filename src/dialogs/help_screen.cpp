@@ -39,7 +39,8 @@ const char HELP_TEXT_MORE[] =
     "C: Copy the marked block          \n"
     "V: Paste the block at the cursor  \n"
     "ESC with a mark set: cancel it    \n"
-    "F5: Play-test in an emulator      ";
+    "F5: Play-test in an emulator      \n"
+    "G: Overview of all the levels     ";
 
 namespace {
 

@@ -243,6 +243,10 @@ void run_command_loop() {
         case '*':
             command_edit_title();
             break;
+        case 'G':
+        case 'g':
+            command_overview();
+            break;
 
         case 'F':
         case 'f':

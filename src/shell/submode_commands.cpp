@@ -7,6 +7,7 @@
 #include "image/game_memory.h"
 #include "mapview/map_screen.h"
 #include "mapview/teleport_mode.h"
+#include "overview/overview_screen.h"
 #include "shell/editor_state.h"
 #include "tileedit/tile_editor.h"
 #include "titleedit/title_editor.h"
@@ -40,6 +41,19 @@ void command_edit_tile() {
 
 void command_edit_title() {
     if (edit_title() == 1) changed = 1;
+    draw_background();
+    draw_map();
+    draw_cell_panel();
+    show_cursor();
+}
+
+void command_overview() {
+    const int chosen = run_overview();
+    if (chosen >= 0) level = static_cast<int16_t>(chosen);
+    // An undo in the overview may have reached back past an engine upgrade.
+    cell_type_count = is_16k_engine() ? 10 : 256;
+    if (level >= max_level_count()) level = static_cast<int16_t>(max_level_count() - 1);
+    if (cell_type >= cell_type_count) cell_type = static_cast<int16_t>(cell_type_count - 1);
     draw_background();
     draw_map();
     draw_cell_panel();

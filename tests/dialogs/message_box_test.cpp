@@ -40,7 +40,7 @@ std::vector<BoxLine> help_lines() {
     return lines;
 }
 
-// The second page: eleven lines, so a smaller box lower down, drawn over the
+// The second page: twelve lines, so a smaller box lower down, drawn over the
 // map screen and not over what is left of the first page.
 std::vector<BoxLine> second_help_lines() {
     const char* keys[] = {
@@ -48,10 +48,11 @@ std::vector<BoxLine> second_help_lines() {
         "E: Outlined rectangle (E, move, E)", "M: Mark a corner of a block       ",
         "C: Copy the marked block          ", "V: Paste the block at the cursor  ",
         "ESC with a mark set: cancel it    ", "F5: Play-test in an emulator      ",
+        "G: Overview of all the levels     ",
     };
-    std::vector<BoxLine> lines = {{7, 8, 28, "Mighty Morris Editor 0.3"},
-                                  {8, 15, 35, "Keys (2/2)"}};
-    int row = 10;
+    std::vector<BoxLine> lines = {{6, 8, 28, "Mighty Morris Editor 0.3"},
+                                  {7, 15, 35, "Keys (2/2)"}};
+    int row = 9;
     for (const char* key : keys) lines.push_back({row++, 3, 23, key});
     return lines;
 }
@@ -64,7 +65,7 @@ const std::vector<DialogCase>& dialog_cases() {
              queue_bytes({0, 0x48});  // Up arrow: the whole key turns the page
              show_help();
          },
-         {2, 6, 36, 13},
+         {2, 5, 36, 14},
          second_help_lines()},
         {"revert",
          [] {

@@ -303,9 +303,10 @@ TEST(CommandLoop, HelpKeysShowTheHelpAndGiveTheScreenBack) {
                 EXPECT_EQ(screen.text(6, 23, 34), "T/Y: Next/previous cell type      ");
                 EXPECT_EQ(screen.text(21, 23, 9), "ESC= Quit");
                 const TextScreen second{more};
-                EXPECT_EQ(second.text(7, 28, 24), "Mighty Morris Editor 0.3");
-                EXPECT_EQ(second.text(10, 23, 34), "F: Flood fill with the cell type  ");
-                EXPECT_EQ(second.text(17, 23, 28), "F5: Play-test in an emulator");
+                EXPECT_EQ(second.text(6, 28, 24), "Mighty Morris Editor 0.3");
+                EXPECT_EQ(second.text(9, 23, 34), "F: Flood fill with the cell type  ");
+                EXPECT_EQ(second.text(16, 23, 28), "F5: Play-test in an emulator");
+                EXPECT_EQ(second.text(17, 23, 29), "G: Overview of all the levels");
             }
         }
     }
@@ -348,7 +349,7 @@ TEST(CommandLoop, KeysWithoutACommandAreIgnored) {
     const Session s = start_session(image);
     const std::string script =
         "key RIGHT\n" + dump_as("before.bin") +
-        "key HOME END PGUP PGDN INS DEL F3 F9 x G CTRL+A CTRL+F TAB BACKSPACE\n"
+        "key HOME END PGUP PGDN INS DEL F3 F9 x J CTRL+A CTRL+F TAB BACKSPACE\n"
         "byte 0xE0 200 0 0x99\n" +
         dump_as("after.bin") + "key ESC\n";
     ASSERT_EQ(run_script(s, "mda", script).status, 0);
