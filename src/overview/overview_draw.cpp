@@ -151,10 +151,10 @@ void draw_thumbnail_graphics(const Game& game, int level, int x, int y) {
 }
 
 std::string graphics_label(const OverviewView& view, int level) {
-    char text[GRAPHICS_LABEL_LENGTH + 1];
+    char text[24];
     std::snprintf(text, sizeof text, "%c%2d%c ", level == view.current ? CURRENT_MARKER : ' ',
-                  level, view.flagged[static_cast<size_t>(level)] ? '!' : ' ');
-    return text;
+                  level % 100, view.flagged[static_cast<size_t>(level)] ? '!' : ' ');
+    return std::string(text).substr(0, GRAPHICS_LABEL_LENGTH);
 }
 
 void draw_slot_graphics(const OverviewView& view, const Game& game, int level) {

@@ -41,17 +41,6 @@ constexpr KeyCode KEY_REDO_Y = 25;    // Ctrl+Y
 constexpr size_t NOTICE_WIDTH = 38;
 constexpr size_t NOTICE_LINES = 23;
 
-void refresh_findings(OverviewView& view) {
-    view.flagged.fill(false);
-    view.game_findings = 0;
-    for (const CheckFinding& finding : check_game()) {
-        if (finding.level < 0)
-            ++view.game_findings;
-        else if (finding.level < LEVELS_48K)
-            view.flagged[static_cast<size_t>(finding.level)] = true;
-    }
-}
-
 // Whether the level holds anything a clear would not give it back.
 bool differs_from_empty(int level) {
     const LevelContent content = read_level(level);
@@ -90,7 +79,7 @@ public:
     Overview() {
         view_.current = level;
         view_.chosen = std::clamp(static_cast<int>(level), 0, max_level_count() - 1);
-        refresh_findings(view_);
+        refresh_overview_findings(view_);
     }
 
     int run() {
@@ -252,7 +241,7 @@ private:
         // An undo may reach back past an engine upgrade.
         view_.chosen = std::min(view_.chosen, max_level_count() - 1);
         view_.pending = PendingOperation::NONE;
-        refresh_findings(view_);
+        refresh_overview_findings(view_);
         draw_overview(view_);
     }
 
@@ -280,6 +269,17 @@ std::string findings_notice(int chosen) {
         notice += "\n" + lines[i];
     }
     return notice;
+}
+
+void refresh_overview_findings(OverviewView& view) {
+    view.flagged.fill(false);
+    view.game_findings = 0;
+    for (const CheckFinding& finding : check_game()) {
+        if (finding.level < 0)
+            ++view.game_findings;
+        else if (finding.level < LEVELS_48K)
+            view.flagged[static_cast<size_t>(finding.level)] = true;
+    }
 }
 
 int run_overview() {

@@ -13,6 +13,10 @@
 // or not; the screen is left to the caller to rebuild.
 int run_overview();
 
+struct OverviewView;
+// Marks the levels the check has findings for, and counts the game's own.
+void refresh_overview_findings(OverviewView& view);
+
 // The overview's key summary (F1 there).
 extern const char OVERVIEW_HELP_TEXT[];
 
