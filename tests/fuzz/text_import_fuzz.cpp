@@ -1,5 +1,7 @@
-// The text import on any text, over a 16K or a 48K game (the first byte
-// chooses). A text that is refused leaves the image as it was; a text that
+// The text import on any text, over a 16K or a 48K game, whole or partial,
+// partial ones also under another level number (the first byte chooses: bit
+// 0 the engine, bit 1 a partial import, bits 2-7 the level to import as, none
+// when beyond the engine's levels). A text that is refused leaves the image as it was; a text that
 // is taken gives an image whose own export is taken back without a change.
 #include <cstdint>
 #include <cstdio>
@@ -40,7 +42,12 @@ const SnapshotBuilder& game(bool is_48k) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzInput input(data, size);
-    const bool is_48k = (input.byte() & 1) != 0;
+    const uint8_t choice = input.byte();
+    const bool is_48k = (choice & 1) != 0;
+    TextImportOptions options;
+    options.partial = (choice & 2) != 0;
+    const int as_level = choice >> 2;
+    if (options.partial && as_level < (is_48k ? 42 : 4)) options.as_level = as_level;
     const std::vector<uint8_t> bytes = input.rest();
     const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 
@@ -48,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     game(is_48k).poke_into_image();
     const std::vector<uint8_t> before = encode_snapshot();
     std::string error;
-    if (!import_game_text(text, "fuzz.txt", error)) {
+    if (!import_game_text(text, "fuzz.txt", error, nullptr, options)) {
         check(encode_snapshot() == before, "a refused text changed the image");
         check(error.rfind("fuzz.txt:", 0) == 0, "a refusal does not name the text and line");
         return 0;
