@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "exchange/level_facts.h"
 #include "image/level_operations.h"
 #include "image/snapshot_image.h"
 
@@ -38,6 +39,12 @@ bool same_file(const std::string& a, const std::string& b) {
            first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
+std::string last_type_text() {
+    char text[8];
+    std::snprintf(text, sizeof text, "%02x", offered_cell_types() - 1);
+    return text;
+}
+
 // Loads `file` as the image; says why not and returns false when it cannot.
 bool load(const std::string& file) {
     snapshot_path = file.c_str();
@@ -63,7 +70,7 @@ int copy_level(const LevelCopy& copy) {
             levels_text());
         return BAD_LEVEL;
     }
-    const int offered = is_16k_engine() ? 10 : 256;
+    const int offered = offered_cell_types();
     for (size_t at = 0; at < level.map.size(); ++at) {
         if (level.map[at] < offered) continue;
         char type[8];
@@ -71,7 +78,7 @@ int copy_level(const LevelCopy& copy) {
         say("level " + std::to_string(copy.from) + " of " + copy.source + " holds cell type " +
             type + " (row " + std::to_string(at / MAP_COLUMNS) + ", column " +
             std::to_string(at % MAP_COLUMNS) + "), which " + engine_of(copy.target) +
-            " does not offer (00-09); nothing was written");
+            " does not offer (00-" + last_type_text() + "); nothing was written");
         return FAILED;
     }
     const LevelContent before = read_level(copy.to);
