@@ -15,7 +15,7 @@
 #include "image/map_blocks.h"
 #include "mapview/map_screen.h"
 #include "shell/block_commands.h"
-#include "shell/editor_state.h"
+#include "support/test_editor.h"
 
 namespace {
 
@@ -25,74 +25,87 @@ const char* mode_name(uint8_t mode) {
 
 // The demo image with level 0 cleared to one type, so that every fill
 // reaches the whole map; a whole-map block on the clipboard.
-void prepare(uint8_t mode) {
-    demo_snapshot().poke_into_image();
-    DisplayMode = mode;
-    reset_block_commands();
-    level = 0;
-    cell_type = 0;
-    cell_type_count = 10;
-    changed = 0;
-    fill_cell_area(level, area_between(0, 0, MAP_COLUMNS - 1, MAP_ROWS - 1), 0);
-    for (int r = 0; r < MAP_ROWS; r += 3) write_cell(level, 5, r, 1);  // something to copy
-    cursor_row = 0;
-    cursor_col = 0;
-    command_mark();
-    cursor_row = MAP_ROWS - 1;
-    cursor_col = MAP_COLUMNS - 1;
-    command_copy();
-    cursor_row = 12;
-    cursor_col = 10;
+void prepare(EditSession& s, uint8_t mode) {
+    demo_snapshot().poke_into_image(s.image);
+    s.state.display_mode = mode;
+    reset_block_commands(s);
+    s.state.level = 0;
+    s.state.cell_type = 0;
+    s.state.cell_type_count = 10;
+    s.state.changed = 0;
+    fill_cell_area(s.image, s.state.level, area_between(0, 0, MAP_COLUMNS - 1, MAP_ROWS - 1), 0);
+    for (int r = 0; r < MAP_ROWS; r += 3)
+        write_cell(s.image, s.state.level, 5, r, 1);  // something to copy
+    s.state.cursor_row = 0;
+    s.state.cursor_col = 0;
+    command_mark(s);
+    s.state.cursor_row = MAP_ROWS - 1;
+    s.state.cursor_col = MAP_COLUMNS - 1;
+    command_copy(s);
+    s.state.cursor_row = 12;
+    s.state.cursor_col = 10;
 }
 
 // Every fill turns the whole map from one type to the other.
-void next_fill_type() {
-    cell_type = cell_type == 2 ? static_cast<int16_t>(3) : static_cast<int16_t>(2);
+void next_fill_type(EditSession& s) {
+    s.state.cell_type = s.state.cell_type == 2 ? static_cast<int16_t>(3) : static_cast<int16_t>(2);
 }
 
 void whole_map_fill_with_redraw(benchmark::State& state, uint8_t mode) {
-    prepare(mode);
-    fill_cell_area(level, area_between(0, 0, MAP_COLUMNS - 1, MAP_ROWS - 1), 3);
+    auto editor = make_test_editor();
+    EditSession& s = editor->session;
+    prepare(s, mode);
+    fill_cell_area(s.image, s.state.level, area_between(0, 0, MAP_COLUMNS - 1, MAP_ROWS - 1), 3);
     for (auto _ : state) {
-        next_fill_type();
-        command_flood_fill();
+        next_fill_type(s);
+        command_flood_fill(s);
         benchmark::ClobberMemory();
     }
 }
 
 void whole_map_paste_with_redraw(benchmark::State& state, uint8_t mode) {
-    prepare(mode);
-    cursor_row = 0;
-    cursor_col = 0;
+    auto editor = make_test_editor();
+    EditSession& s = editor->session;
+    prepare(s, mode);
+    s.state.cursor_row = 0;
+    s.state.cursor_col = 0;
     for (auto _ : state) {
-        command_paste();
+        command_paste(s);
         benchmark::ClobberMemory();
     }
 }
 
 void draw_map_alone(benchmark::State& state, uint8_t mode) {
-    prepare(mode);
+    auto editor = make_test_editor();
+    EditSession& s = editor->session;
+    prepare(s, mode);
     for (auto _ : state) {
-        draw_map();
+        draw_map(s);
         benchmark::ClobberMemory();
     }
 }
 
 void whole_map_fill_no_drawing(benchmark::State& state) {
-    prepare(MODE_VGA);
-    fill_cell_area(level, area_between(0, 0, MAP_COLUMNS - 1, MAP_ROWS - 1), 3);
+    auto editor = make_test_editor();
+    EditSession& s = editor->session;
+    prepare(s, MODE_VGA);
+    fill_cell_area(s.image, s.state.level, area_between(0, 0, MAP_COLUMNS - 1, MAP_ROWS - 1), 3);
     for (auto _ : state) {
-        next_fill_type();
-        benchmark::DoNotOptimize(flood_fill_cells(level, cursor_col, cursor_row, cell_type));
+        next_fill_type(s);
+        benchmark::DoNotOptimize(flood_fill_cells(s.image, s.state.level, s.state.cursor_col,
+                                                  s.state.cursor_row, s.state.cell_type));
     }
 }
 
 void whole_map_paste_no_drawing(benchmark::State& state) {
-    prepare(MODE_VGA);
+    auto editor = make_test_editor();
+    EditSession& s = editor->session;
+    prepare(s, MODE_VGA);
     CellBlock block;
-    copy_cell_area(level, area_between(0, 0, MAP_COLUMNS - 1, MAP_ROWS - 1), block);
+    copy_cell_area(s.image, s.state.level, area_between(0, 0, MAP_COLUMNS - 1, MAP_ROWS - 1),
+                   block);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(paste_cell_block(level, 0, 0, block));
+        benchmark::DoNotOptimize(paste_cell_block(s.image, s.state.level, 0, 0, block));
         benchmark::ClobberMemory();
     }
 }

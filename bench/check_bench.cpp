@@ -5,8 +5,11 @@
 // Run from a Release build: build-rel/check_bench
 #include <benchmark/benchmark.h>
 
+#include <memory>
+
 #include "exchange/level_check.h"
 #include "fixtures/snapshot_builder.h"
+#include "image/snapshot_image.h"
 
 namespace {
 
@@ -22,10 +25,11 @@ void BM_CheckWholeGame(benchmark::State& state) {
         game.sprite_position(2, level, 12, (level * 3) % 31);
         game.displacement(level, static_cast<int16_t>(level * 33 + 7));
     }
-    game.poke_into_image();
+    const auto image = std::make_unique<SnapshotImage>();
+    game.poke_into_image(*image);
     size_t findings = 0;
     for (auto _ : state) {
-        const auto found = check_game();
+        const auto found = check_game(*image);
         findings = found.size();
         benchmark::DoNotOptimize(found.data());
     }

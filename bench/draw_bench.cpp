@@ -15,7 +15,7 @@
 #include "fixtures/snapshot_builder.h"
 #include "mapview/map_screen.h"
 #include "pc/video_memory.h"
-#include "shell/editor_state.h"
+#include "support/test_editor.h"
 
 namespace {
 
@@ -39,61 +39,63 @@ const char* mode_name(uint8_t mode) {
     return mode == MODE_VGA ? "vga" : mode == MODE_CGA ? "cga" : "mda";
 }
 
-SegmentMemory& segment_of(uint8_t mode) {
-    return mode == MODE_VGA ? vga_memory : mode == MODE_CGA ? cga_memory : mda_memory;
+SegmentMemory& segment_of(EditSession& s, uint8_t mode) {
+    return mode == MODE_VGA   ? s.pc.vga_memory
+           : mode == MODE_CGA ? s.pc.cga_memory
+                              : s.pc.mda_memory;
 }
 
 // One cursor move, back and forth between two cells so that every call
 // draws a real change.
 int cursor_step = 0;
 
-void run_operation(Operation op) {
+void run_operation(EditSession& s, Operation op) {
     switch (op) {
     case OP_DRAW_MAP:
-        draw_map();
+        draw_map(s);
         break;
     case OP_CURSOR_MOVE: {
         const int from = 10 + (cursor_step & 1);
         const int to = 11 - (cursor_step & 1);
         ++cursor_step;
-        cursor_col = static_cast<int16_t>(to);
-        refresh_cell(from, 12, 0);
-        refresh_cell(to, 12, 1);
+        s.state.cursor_col = static_cast<int16_t>(to);
+        refresh_cell(s, from, 12, 0);
+        refresh_cell(s, to, 12, 1);
         break;
     }
     case OP_BACKGROUND:
-        draw_background();
+        draw_background(s);
         break;
     case OP_CELL_PANEL:
-        draw_cell_panel();
+        draw_cell_panel(s);
         break;
     }
 }
 
-void prepare(uint8_t mode) {
-    demo_snapshot().poke_into_image();
-    level = 0;
-    cell_type = 5;
-    cell_type_count = 10;
-    cursor_row = 12;
-    cursor_col = 10;
-    changed = 0;
-    DisplayMode = mode;
-    vga_memory.fill(0);
-    cga_memory.fill(0);
-    mda_memory.fill(0);
+void prepare(EditSession& s, uint8_t mode) {
+    demo_snapshot().poke_into_image(s.image);
+    s.state.level = 0;
+    s.state.cell_type = 5;
+    s.state.cell_type_count = 10;
+    s.state.cursor_row = 12;
+    s.state.cursor_col = 10;
+    s.state.changed = 0;
+    s.state.display_mode = mode;
+    s.pc.vga_memory.fill(0);
+    s.pc.cga_memory.fill(0);
+    s.pc.mda_memory.fill(0);
 }
 
 // Offsets the operation writes: those changed from either of two different
 // starting fills (a written byte cannot equal both).
-int64_t bytes_written(uint8_t mode, Operation op) {
-    SegmentMemory& segment = segment_of(mode);
+int64_t bytes_written(EditSession& s, uint8_t mode, Operation op) {
+    SegmentMemory& segment = segment_of(s, mode);
     SegmentMemory first{};
     segment.fill(0x00);
-    run_operation(op);
+    run_operation(s, op);
     first = segment;
     segment.fill(0xFF);
-    run_operation(op);
+    run_operation(s, op);
     int64_t count = 0;
     for (uint32_t i = 0; i < SEGMENT_BYTES; ++i) {
         if (first[i] != 0x00 || segment[i] != 0xFF) ++count;
@@ -102,10 +104,12 @@ int64_t bytes_written(uint8_t mode, Operation op) {
 }
 
 void draw_benchmark(benchmark::State& state, uint8_t mode, Operation op) {
-    prepare(mode);
-    const int64_t bytes = bytes_written(mode, op);
+    auto editor = make_test_editor();
+    EditSession& s = editor->session;
+    prepare(s, mode);
+    const int64_t bytes = bytes_written(s, mode, op);
     for (auto _ : state) {
-        run_operation(op);
+        run_operation(s, op);
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(state.iterations() * bytes);
@@ -113,9 +117,11 @@ void draw_benchmark(benchmark::State& state, uint8_t mode, Operation op) {
 }
 
 void memset_benchmark(benchmark::State& state, uint8_t mode, Operation op) {
-    prepare(mode);
-    const int64_t bytes = bytes_written(mode, op);
-    SegmentMemory& segment = segment_of(mode);
+    auto editor = make_test_editor();
+    EditSession& s = editor->session;
+    prepare(s, mode);
+    const int64_t bytes = bytes_written(s, mode, op);
+    SegmentMemory& segment = segment_of(s, mode);
     uint8_t value = 0;
     for (auto _ : state) {
         std::memset(segment.data(), value++, static_cast<size_t>(bytes));

@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,10 +18,11 @@
 #include "exchange/png_file.h"
 #include "fixtures/snapshot_builder.h"
 #include "image/file_replace.h"
+#include "image/snapshot_image.h"
 
 namespace {
 
-void load_full_game() {
+std::unique_ptr<SnapshotImage> load_full_game() {
     SnapshotBuilder game(FixtureEngine::K48);
     for (int level = 0; level < 42; ++level) {
         for (int row = 0; row < 24; ++row)
@@ -33,7 +35,9 @@ void load_full_game() {
     }
     for (int type = 0; type < 256; ++type)
         game.tile(type, {static_cast<uint8_t>(type), 0x3C, 0x42, 0x81, 0x81, 0x42, 0x3C, 0x18});
-    game.poke_into_image();
+    auto image = std::make_unique<SnapshotImage>();
+    game.poke_into_image(*image);
+    return image;
 }
 
 uint8_t mode_of(int64_t arg) {
@@ -41,14 +45,15 @@ uint8_t mode_of(int64_t arg) {
 }
 
 void BM_AllLevelPicturesInMemory(benchmark::State& state) {
-    load_full_game();
-    if (!start_picture_pc(mode_of(state.range(0)))) state.SkipWithError("no display mode");
+    const auto image = load_full_game();
+    PictureScreen screen(*image);
+    if (!screen.start(mode_of(state.range(0)))) state.SkipWithError("no display mode");
     size_t bytes = 0;
     for (auto _ : state) {
         for (int level = 0; level < 42; ++level) {
             std::vector<uint8_t> png;
             std::string error;
-            encode_png(level_picture(level, 1, PictureAspect::SQUARE), png, error);
+            encode_png(screen.level_picture(level, 1, PictureAspect::SQUARE), png, error);
             bytes += png.size();
             benchmark::DoNotOptimize(png.data());
         }
@@ -59,15 +64,16 @@ void BM_AllLevelPicturesInMemory(benchmark::State& state) {
 BENCHMARK(BM_AllLevelPicturesInMemory)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 void BM_AllLevelPicturesToFiles(benchmark::State& state) {
-    load_full_game();
-    if (!start_picture_pc(MODE_VGA)) state.SkipWithError("no display mode");
+    const auto image = load_full_game();
+    PictureScreen screen(*image);
+    if (!screen.start(MODE_VGA)) state.SkipWithError("no display mode");
     char folder[] = "/tmp/mmedit-bench-XXXXXX";
     if (!::mkdtemp(folder)) state.SkipWithError("no temporary folder");
     for (auto _ : state) {
         for (int level = 0; level < 42; ++level) {
             std::vector<uint8_t> png;
             std::string error;
-            encode_png(level_picture(level, 1, PictureAspect::SQUARE), png, error);
+            encode_png(screen.level_picture(level, 1, PictureAspect::SQUARE), png, error);
             const std::string path =
                 std::string(folder) + "/level-" + std::to_string(level) + ".png";
             replace_file_contents(path.c_str(), png.data(), png.size(), nullptr, 0);
@@ -78,10 +84,10 @@ void BM_AllLevelPicturesToFiles(benchmark::State& state) {
 BENCHMARK(BM_AllLevelPicturesToFiles)->Unit(benchmark::kMillisecond);
 
 void BM_TextExport(benchmark::State& state) {
-    load_full_game();
+    const auto image = load_full_game();
     size_t size = 0;
     for (auto _ : state) {
-        const std::string text = export_game_text("game.sna");
+        const std::string text = export_game_text(*image, "game.sna");
         size = text.size();
         benchmark::DoNotOptimize(text.data());
     }
@@ -90,11 +96,11 @@ void BM_TextExport(benchmark::State& state) {
 BENCHMARK(BM_TextExport)->Unit(benchmark::kMillisecond);
 
 void BM_TextImport(benchmark::State& state) {
-    load_full_game();
-    const std::string text = export_game_text("game.sna");
+    const auto image = load_full_game();
+    const std::string text = export_game_text(*image, "game.sna");
     for (auto _ : state) {
         std::string error;
-        if (!import_game_text(text, "game.txt", error)) state.SkipWithError(error.c_str());
+        if (!import_game_text(*image, text, "game.txt", error)) state.SkipWithError(error.c_str());
     }
 }
 BENCHMARK(BM_TextImport)->Unit(benchmark::kMillisecond);

@@ -10,19 +10,16 @@
 #include <cstdint>
 #include <string>
 
-#include "display/display_mode.h"
 #include "fixtures/snapshot_builder.h"
-#include "image/edit_history.h"
 #include "image/level_operations.h"
 #include "overview/overview_draw.h"
 #include "overview/overview_screen.h"
-#include "support/editor_reset.h"
+#include "support/test_editor.h"
 
 namespace {
 
-void prepare(uint8_t mode) {
-    reset_editor();
-    enter_mode_for_test(mode);
+void prepare(EditSession& s, uint8_t mode) {
+    enter_mode_for_test(s, mode);
     SnapshotBuilder game(FixtureEngine::K48);
     for (int level = 0; level < 42; ++level) {
         for (int row = 0; row < 24; ++row)
@@ -36,9 +33,9 @@ void prepare(uint8_t mode) {
     game.level_count(30);
     for (int type = 0; type < 256; ++type)
         game.tile(type, {static_cast<uint8_t>(type), 0x3C, 0x42, 0x81, 0x81, 0x42, 0x3C, 0x18});
-    game.poke_into_image();
-    clear_edit_history();
-    note_image_saved();
+    game.poke_into_image(s.image);
+    s.image.history().clear();
+    s.image.history().note_saved();
 }
 
 const char* mode_name(uint8_t mode) {
@@ -46,26 +43,30 @@ const char* mode_name(uint8_t mode) {
 }
 
 void BM_DrawOverview(benchmark::State& state, uint8_t mode) {
-    prepare(mode);
+    auto editor = make_test_editor();
+    EditSession& s = editor->session;
+    prepare(s, mode);
     OverviewView view;
     view.chosen = 12;
-    refresh_overview_findings(view);
-    for (auto _ : state) draw_overview(view);
+    refresh_overview_findings(s.image, view);
+    for (auto _ : state) draw_overview(s, view);
 }
 
 void BM_SwapAndRedraw(benchmark::State& state, uint8_t mode) {
-    prepare(mode);
+    auto editor = make_test_editor();
+    EditSession& s = editor->session;
+    prepare(s, mode);
     OverviewView view;
     view.chosen = 12;
-    refresh_overview_findings(view);
+    refresh_overview_findings(s.image, view);
     for (auto _ : state) {
-        close_edit_step();
-        swap_levels(3, 12);
-        refresh_overview_findings(view);
-        draw_overview(view);
+        s.image.history().close_step();
+        swap_levels(s.image, 3, 12);
+        refresh_overview_findings(s.image, view);
+        draw_overview(s, view);
     }
     // The history kept one step per swap: its memory is part of the cost.
-    state.counters["history_steps"] = static_cast<double>(history_steps());
+    state.counters["history_steps"] = static_cast<double>(s.image.history().steps());
 }
 
 const bool registered = [] {

@@ -5,12 +5,12 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "fixtures/converted_snapshots.h"
 #include "fixtures/snapshot_builder.h"
 #include "image/snapshot_image.h"
-#include "support/editor_reset.h"
 #include "support/editor_run.h"
 
 namespace {
@@ -49,52 +49,47 @@ const std::vector<Sample>& samples() {
     return all;
 }
 
-class Scratch {
-public:
-    explicit Scratch(const Sample& sample)
-        : dir_(make_temp_dir()), path_(dir_ + "/" + sample.name) {
-        write_file(path_, sample.bytes);
-        reset_editor();
-        snapshot_path = path_.c_str();
+// The sample written to a folder of its own, and an image on it.
+struct Scratch {
+    explicit Scratch(const Sample& sample) : dir(make_temp_dir()), path(dir + "/" + sample.name) {
+        write_file(path, sample.bytes);
+        image->set_path(path);
     }
-    ~Scratch() {
-        snapshot_path = DEFAULT_SNAPSHOT_PATH;
-        std::filesystem::remove_all(dir_);
-    }
+    ~Scratch() { std::filesystem::remove_all(dir); }
 
-private:
-    std::string dir_, path_;
+    std::string dir, path;
+    const std::unique_ptr<SnapshotImage> image = std::make_unique<SnapshotImage>();
 };
 
 void BM_load(benchmark::State& state) {
     const Sample& sample = samples()[static_cast<size_t>(state.range(0))];
     Scratch scratch(sample);
     for (auto _ : state)
-        if (!load_snapshot()) state.SkipWithError("load failed");
+        if (!scratch.image->load()) state.SkipWithError("load failed");
     state.SetLabel(sample.label);
 }
 
-void edit_every_page() {
+void edit_every_page(SnapshotImage& image) {
     for (const uint16_t a : {0x5000, 0x9000, 0xD000})
-        poke_byte(static_cast<uint16_t>(a), static_cast<uint8_t>(~peek_byte(a)));
+        image.poke_byte(static_cast<uint16_t>(a), static_cast<uint8_t>(~image.peek_byte(a)));
 }
 
 void BM_encode(benchmark::State& state) {
     const Sample& sample = samples()[static_cast<size_t>(state.range(0))];
     Scratch scratch(sample);
-    if (!load_snapshot()) state.SkipWithError("load failed");
-    edit_every_page();
-    for (auto _ : state) benchmark::DoNotOptimize(encode_snapshot());
+    if (!scratch.image->load()) state.SkipWithError("load failed");
+    edit_every_page(*scratch.image);
+    for (auto _ : state) benchmark::DoNotOptimize(scratch.image->encode());
     state.SetLabel(sample.label);
 }
 
 void BM_save(benchmark::State& state) {
     const Sample& sample = samples()[static_cast<size_t>(state.range(0))];
     Scratch scratch(sample);
-    if (!load_snapshot()) state.SkipWithError("load failed");
-    edit_every_page();
+    if (!scratch.image->load()) state.SkipWithError("load failed");
+    edit_every_page(*scratch.image);
     for (auto _ : state)
-        if (!save_snapshot()) state.SkipWithError("save failed");
+        if (!scratch.image->save()) state.SkipWithError("save failed");
     state.SetLabel(sample.label);
 }
 

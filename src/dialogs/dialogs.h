@@ -2,15 +2,17 @@
 #pragma once
 #include <cstdint>
 
+#include "session/edit_session.h"
+
 extern const char HELP_TEXT[];
 extern const char HELP_TEXT_MORE[];
 
-void message_box(const char* message);
-void show_help();
-void notify(const char* message);
-int confirm(const char* question);
-int ask_yes_no(const char* question);
+void message_box(EditSession& s, const char* message);
+void show_help(EditSession& s);
+void notify(EditSession& s, const char* message);
+int confirm(EditSession& s, const char* question);
+int ask_yes_no(EditSession& s, const char* question);
 
 // Reads the key that closes a notice or a help page, both bytes of a
 // function or cursor key; returns its first byte.
-uint8_t read_dismiss_key();
+uint8_t read_dismiss_key(EditSession& s);

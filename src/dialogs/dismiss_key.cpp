@@ -5,8 +5,8 @@
 #include "dialogs/dialogs.h"
 #include "input/keyboard.h"
 
-uint8_t read_dismiss_key() {
-    const uint8_t c = read_console_char();
-    if (c == 0 && console_char_ready()) read_console_char();
+uint8_t read_dismiss_key(EditSession& s) {
+    const uint8_t c = read_console_char(s);
+    if (c == 0 && console_char_ready(s)) read_console_char(s);
     return c;
 }

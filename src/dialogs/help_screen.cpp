@@ -1,65 +1,58 @@
-// The key summary, shown over the map screen a page at a time. A key on any
-// page but the last turns to the next one (ESC closes at once); a key on the
-// last page closes the summary.
+// The key summary, shown over the map screen a page at a time.
+#include "dialogs/help_screen.h"
+
+#include <algorithm>
+#include <cstdint>
+
 #include "dialogs/dialogs.h"
 #include "display/display_mode.h"
-
-// The key lines are padded to 34 characters, so that centring each line by
-// its own length puts all of them in the same column.
-const char HELP_TEXT[] =
-    "Mighty Morris Editor 0.3\n"
-    "Keys (1/2), any key: more\n"
-    "\n"
-    "Cursor keys move, SPACE draws cell\n"
-    "T/Y: Next/previous cell type      \n"
-    "0-9: Select that cell type        \n"
-    "-/+: Previous/next level          \n"
-    "H: Position Morris                \n"
-    "B: Position Bell                  \n"
-    "K: Position Keeper                \n"
-    "D: Set displacement for teleports \n"
-    "U: Upgrade 16k game engine to 48k \n"
-    "L: Make this the last level       \n"
-    "Ctrl+T: Edit current tile         \n"
-    "*: Edit title screen              \n"
-    "Ctrl+U/Ctrl+R: Undo/redo          \n"
-    "F1 = Help                         \n"
-    "F2 = Save changes                 \n"
-    "F4 = Revert to last saved file    \n"
-    "ESC= Quit                         ";
-
-const char HELP_TEXT_MORE[] =
-    "Mighty Morris Editor 0.3\n"
-    "Keys (2/2)\n"
-    "\n"
-    "F: Flood fill with the cell type  \n"
-    "R: Filled rectangle (R, move, R)  \n"
-    "E: Outlined rectangle (E, move, E)\n"
-    "M: Mark a corner of a block       \n"
-    "C: Copy the marked block          \n"
-    "V: Paste the block at the cursor  \n"
-    "ESC with a mark set: cancel it    \n"
-    "F5: Play-test in an emulator      \n"
-    "G: Overview of all the levels     ";
 
 namespace {
 
 constexpr uint8_t ESC_CHAR = 27;
 
-const char* const HELP_PAGES[] = {HELP_TEXT, HELP_TEXT_MORE};
-constexpr int HELP_PAGE_COUNT = static_cast<int>(sizeof HELP_PAGES / sizeof HELP_PAGES[0]);
+// The major and minor parts of a version "MAJOR.MINOR.PATCH".
+std::string major_minor(const std::string& version) {
+    const size_t first = version.find('.');
+    if (first == std::string::npos) return version;
+    const size_t second = version.find('.', first + 1);
+    return second == std::string::npos ? version : version.substr(0, second);
+}
 
 }  // namespace
 
-void show_help() {
-    save_screen();
-    for (int page = 0; page < HELP_PAGE_COUNT; ++page) {
+std::string help_title() {
+    return "Mighty Morris Editor " + major_minor(MMEDIT_VERSION);
+}
+
+std::vector<std::string> help_page_texts(const std::vector<std::vector<std::string>>& key_lines) {
+    size_t width = 0;
+    for (const std::vector<std::string>& page : key_lines)
+        for (const std::string& line : page) width = std::max(width, line.size());
+    const size_t count = key_lines.size();
+    std::vector<std::string> pages;
+    for (size_t p = 0; p < count; ++p) {
+        std::string text = help_title() + "\nKeys (" + std::to_string(p + 1) + "/" +
+                           std::to_string(count) + ")" + (p + 1 < count ? ", any key: more" : "") +
+                           "\n";
+        for (const std::string& line : key_lines[p]) {
+            text += "\n" + line;
+            text.append(width - line.size(), ' ');
+        }
+        pages.push_back(text);
+    }
+    return pages;
+}
+
+void show_help_pages(EditSession& s, const std::vector<std::string>& pages) {
+    save_screen(s);
+    for (size_t page = 0; page < pages.size(); ++page) {
         // Each page is drawn over the map screen, not over the page before,
         // which may be larger.
-        if (page > 0) restore_screen();
-        message_box(HELP_PAGES[page]);
-        const uint8_t c = read_dismiss_key();
+        if (page > 0) restore_screen(s);
+        message_box(s, pages[page].c_str());
+        const uint8_t c = read_dismiss_key(s);
         if (c == ESC_CHAR) break;
     }
-    restore_screen();
+    restore_screen(s);
 }

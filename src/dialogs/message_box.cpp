@@ -33,8 +33,8 @@ int16_t line_length(const char* text) {
 
 }  // namespace
 
-void message_box(const char* message) {
-    const uint16_t screen_columns = DisplayMode == MODE_MDA ? 80 : 40;
+void message_box(EditSession& s, const char* message) {
+    const uint16_t screen_columns = s.state.display_mode == MODE_MDA ? 80 : 40;
 
     // One pass over the message: line count and longest line, both held to
     // the limits of the grid.
@@ -63,8 +63,8 @@ void message_box(const char* message) {
     const uint16_t y = static_cast<uint16_t>(top * CHAR_PIXELS);
     const uint16_t width = static_cast<uint16_t>(box_columns * CHAR_PIXELS);
     const uint16_t height = static_cast<uint16_t>(box_rows * CHAR_PIXELS);
-    fill_rect(x, y, width, height, 0);
-    fill_rect(static_cast<uint16_t>(x + 1), static_cast<uint16_t>(y + 1),
+    fill_rect(s, x, y, width, height, 0);
+    fill_rect(s, static_cast<uint16_t>(x + 1), static_cast<uint16_t>(y + 1),
               static_cast<uint16_t>(width - 2), static_cast<uint16_t>(height - 2), 1);
 
     char line[LINE_BUFFER_SIZE];
@@ -77,7 +77,7 @@ void message_box(const char* message) {
         if (n > 0) {
             const uint16_t column =
                 static_cast<uint16_t>(static_cast<uint16_t>(screen_columns - n) >> 1);
-            draw_box_text(top + 1 + k, column, line);
+            draw_box_text(s, top + 1 + k, column, line);
         }
         p += full;
         if (*p == '\n') ++p;

@@ -3,9 +3,9 @@
 #include "dialogs/dialogs.h"
 #include "display/display_mode.h"
 
-void notify(const char* message) {
-    save_screen();
-    message_box(message);
-    read_dismiss_key();
-    restore_screen();
+void notify(EditSession& s, const char* message) {
+    save_screen(s);
+    message_box(s, message);
+    read_dismiss_key(s);
+    restore_screen(s);
 }

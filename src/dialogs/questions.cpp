@@ -12,27 +12,27 @@ namespace {
 // The formatted question with its terminator; snprintf cuts a longer one.
 constexpr int QUESTION_BUFFER_SIZE = 160;
 
-int show_question(const char* text) {
-    save_screen();
-    message_box(text);
+int show_question(EditSession& s, const char* text) {
+    save_screen(s);
+    message_box(s, text);
     uint8_t answer;
     do {
-        answer = read_console_char();
+        answer = read_console_char(s);
     } while (answer != 'Y' && answer != 'y' && answer != 'N' && answer != 'n');
-    restore_screen();
+    restore_screen(s);
     return answer == 'Y' || answer == 'y' ? 1 : 0;
 }
 
 }  // namespace
 
-int confirm(const char* question) {
+int confirm(EditSession& s, const char* question) {
     char text[QUESTION_BUFFER_SIZE];
     std::snprintf(text, sizeof text, "%s\n\nAre you sure (Y/N)?", question);
-    return show_question(text);
+    return show_question(s, text);
 }
 
-int ask_yes_no(const char* question) {
+int ask_yes_no(EditSession& s, const char* question) {
     char text[QUESTION_BUFFER_SIZE];
     std::snprintf(text, sizeof text, "%s (Y/N)?", question);
-    return show_question(text);
+    return show_question(s, text);
 }

@@ -38,17 +38,17 @@ constexpr int GRID_ROW_SHIFT = 14;
 
 }  // namespace
 
-void draw_big_pixel(int row, int column, int shade) {
+void draw_big_pixel(EditSession& s, int row, int column, int shade) {
     // A shade outside the tables has nothing to draw.
     if (shade < 0 || shade >= SHADE_COUNT) return;
     const uint32_t r = static_cast<uint32_t>(row) + static_cast<uint32_t>(GRID_ROW_SHIFT);
-    switch (DisplayMode) {
+    switch (s.state.display_mode) {
     case MODE_VGA: {
         const uint32_t base = r * 1280u + static_cast<uint32_t>(column) * 4u;
         const uint8_t* pattern = vga_big_pixel_patterns[shade];
         for (uint32_t i = 0; i < 4; ++i) {
             for (uint32_t j = 0; j < 4; ++j) {
-                vga_memory[static_cast<uint16_t>(base + i * VGA_LINE_BYTES + j)] =
+                s.pc.vga_memory[static_cast<uint16_t>(base + i * VGA_LINE_BYTES + j)] =
                     pattern[4 * i + j];
             }
         }
@@ -57,15 +57,15 @@ void draw_big_pixel(int row, int column, int shade) {
     case MODE_CGA: {
         const uint32_t base = r * 160u + static_cast<uint32_t>(column);
         const uint8_t* pattern = cga_big_pixel_patterns[shade];
-        cga_memory[static_cast<uint16_t>(base)] = pattern[0];
-        cga_memory[static_cast<uint16_t>(base + CGA_BANK_OFFSET)] = pattern[1];
-        cga_memory[static_cast<uint16_t>(base + CGA_LINE_BYTES)] = pattern[2];
-        cga_memory[static_cast<uint16_t>(base + CGA_BANK_OFFSET + CGA_LINE_BYTES)] = pattern[3];
+        s.pc.cga_memory[static_cast<uint16_t>(base)] = pattern[0];
+        s.pc.cga_memory[static_cast<uint16_t>(base + CGA_BANK_OFFSET)] = pattern[1];
+        s.pc.cga_memory[static_cast<uint16_t>(base + CGA_LINE_BYTES)] = pattern[2];
+        s.pc.cga_memory[static_cast<uint16_t>(base + CGA_BANK_OFFSET + CGA_LINE_BYTES)] = pattern[3];
         break;
     }
     case MODE_MDA: {
         const char text[2] = {static_cast<char>(big_pixel_chars[shade]), 0};
-        draw_text_mda(row, column, text, -1, 0x70);
+        draw_text_mda(s, row, column, text, -1, 0x70);
         break;
     }
     default:

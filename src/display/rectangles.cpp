@@ -21,22 +21,22 @@ uint32_t cga_line_start(uint16_t y) {
 
 }  // namespace
 
-void fill_rect_vga(uint16_t x, uint16_t y, uint16_t width, uint16_t height, uint8_t colour) {
+void fill_rect_vga(EditSession& s, uint16_t x, uint16_t y, uint16_t width, uint16_t height, uint8_t colour) {
     for (uint16_t i = 0; i < height; ++i) {
         const uint16_t line_y = static_cast<uint16_t>(y + i);
         const uint16_t start =
             static_cast<uint16_t>(static_cast<uint32_t>(line_y) * VGA_LINE_BYTES + x);
         if (static_cast<uint32_t>(start) + width <= SEGMENT_BYTES) {
-            std::memset(&vga_memory[start], colour, width);
+            std::memset(&s.pc.vga_memory[start], colour, width);
         } else {
             for (uint16_t j = 0; j < width; ++j) {
-                vga_memory[static_cast<uint16_t>(start + j)] = colour;
+                s.pc.vga_memory[static_cast<uint16_t>(start + j)] = colour;
             }
         }
     }
 }
 
-void fill_rect_cga(uint16_t x, uint16_t y, uint16_t width, uint16_t height, uint8_t colour_byte) {
+void fill_rect_cga(EditSession& s, uint16_t x, uint16_t y, uint16_t width, uint16_t height, uint8_t colour_byte) {
     const uint16_t end = static_cast<uint16_t>(x + width);
     for (uint16_t i = 0; i < height; ++i) {
         const uint32_t line = cga_line_start(static_cast<uint16_t>(y + i));
@@ -44,19 +44,19 @@ void fill_rect_cga(uint16_t x, uint16_t y, uint16_t width, uint16_t height, uint
         while (p < end) {
             const uint16_t at = static_cast<uint16_t>(line + p / 4u);
             if (p % 4u == 0 && end - p >= 4) {
-                cga_memory[at] = colour_byte;
+                s.pc.cga_memory[at] = colour_byte;
                 p = static_cast<uint16_t>(p + 4);
             } else {
                 const uint8_t mask = static_cast<uint8_t>(0xC0u >> (2u * (p % 4u)));
-                cga_memory[at] = static_cast<uint8_t>(
-                    (cga_memory[at] & static_cast<uint8_t>(~mask)) | (colour_byte & mask));
+                s.pc.cga_memory[at] = static_cast<uint8_t>(
+                    (s.pc.cga_memory[at] & static_cast<uint8_t>(~mask)) | (colour_byte & mask));
                 p = static_cast<uint16_t>(p + 1);
             }
         }
     }
 }
 
-void frame_rect_mda(uint16_t x, uint16_t y, uint16_t width, uint16_t height) {
+void frame_rect_mda(EditSession& s, uint16_t x, uint16_t y, uint16_t width, uint16_t height) {
     const uint16_t c0 = static_cast<uint16_t>(x / 8u);
     const uint16_t ce = static_cast<uint16_t>(static_cast<uint16_t>(x + width + 7u) / 8u);
     const uint16_t r0 = static_cast<uint16_t>(y / 8u);
@@ -81,22 +81,22 @@ void frame_rect_mda(uint16_t x, uint16_t y, uint16_t width, uint16_t height) {
             }
             const uint16_t at =
                 static_cast<uint16_t>(static_cast<uint32_t>(r) * TEXT_ROW_BYTES + c * 2u);
-            mda_memory[at] = code;
-            mda_memory[static_cast<uint16_t>(at + 1u)] = 0x0F;
+            s.pc.mda_memory[at] = code;
+            s.pc.mda_memory[static_cast<uint16_t>(at + 1u)] = 0x0F;
         }
     }
 }
 
-void fill_rect(uint16_t x, uint16_t y, uint16_t width, uint16_t height, int colour) {
-    switch (DisplayMode) {
+void fill_rect(EditSession& s, uint16_t x, uint16_t y, uint16_t width, uint16_t height, int colour) {
+    switch (s.state.display_mode) {
     case MODE_VGA:
-        fill_rect_vga(x, y, width, height, colour ? 15 : 0);
+        fill_rect_vga(s, x, y, width, height, colour ? 15 : 0);
         break;
     case MODE_CGA:
-        fill_rect_cga(x, y, width, height, colour ? 0xFF : 0x00);
+        fill_rect_cga(s, x, y, width, height, colour ? 0xFF : 0x00);
         break;
     case MODE_MDA:
-        frame_rect_mda(static_cast<uint16_t>(x * 2u), y, static_cast<uint16_t>(width * 2u), height);
+        frame_rect_mda(s, static_cast<uint16_t>(x * 2u), y, static_cast<uint16_t>(width * 2u), height);
         break;
     default:
         break;

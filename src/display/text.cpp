@@ -57,7 +57,7 @@ uint8_t code_at(const char* text, int16_t i, bool& ended, uint8_t past_end) {
 
 }  // namespace
 
-void draw_text_vga(int row, int column, const char* text, int16_t length, uint8_t foreground,
+void draw_text_vga(EditSession& s, int row, int column, const char* text, int16_t length, uint8_t foreground,
                    uint8_t background, int glyph_rows) {
     if (text == nullptr) text = EMPTY_TEXT;
     const int16_t count = resolve_length(text, length);
@@ -74,14 +74,14 @@ void draw_text_vga(int row, int column, const char* text, int16_t length, uint8_
             const uint32_t line = char_start + static_cast<uint32_t>(j) * VGA_LINE_BYTES;
             for (int k = 0; k < 8; ++k) {
                 const bool ink = (bits & (0x80u >> k)) != 0;
-                vga_memory[static_cast<uint16_t>(line + static_cast<uint32_t>(k))] =
+                s.pc.vga_memory[static_cast<uint16_t>(line + static_cast<uint32_t>(k))] =
                     ink ? foreground : background;
             }
         }
     }
 }
 
-void draw_text_cga(int row, int column, const char* text, int16_t length, uint8_t xor_mask,
+void draw_text_cga(EditSession& s, int row, int column, const char* text, int16_t length, uint8_t xor_mask,
                    int glyph_rows) {
     if (text == nullptr) text = EMPTY_TEXT;
     const int16_t count = resolve_length(text, length);
@@ -97,9 +97,9 @@ void draw_text_cga(int row, int column, const char* text, int16_t length, uint8_
         for (int j = 0; j < rows; ++j) {
             const uint8_t g = glyph[j];
             const uint32_t at = first + d;
-            cga_memory[static_cast<uint16_t>(at)] =
+            s.pc.cga_memory[static_cast<uint16_t>(at)] =
                 static_cast<uint8_t>(cga_nibble_table[g >> 4] ^ xor_mask);
-            cga_memory[static_cast<uint16_t>(at + 1u)] =
+            s.pc.cga_memory[static_cast<uint16_t>(at + 1u)] =
                 static_cast<uint8_t>(cga_nibble_table[g & 0x0F] ^ xor_mask);
             if (j & 1) d = static_cast<uint16_t>(d + CGA_LINE_BYTES);
             d = static_cast<uint16_t>(d ^ CGA_BANK_OFFSET);
@@ -107,7 +107,7 @@ void draw_text_cga(int row, int column, const char* text, int16_t length, uint8_
     }
 }
 
-void draw_text_mda(int row, int column, const char* text, int16_t length, uint8_t attribute) {
+void draw_text_mda(EditSession& s, int row, int column, const char* text, int16_t length, uint8_t attribute) {
     if (text == nullptr) text = EMPTY_TEXT;
     const int16_t count = resolve_length(text, length);
     const uint32_t start =
@@ -116,26 +116,26 @@ void draw_text_mda(int row, int column, const char* text, int16_t length, uint8_
     for (int16_t i = 0; i < count; ++i) {
         const uint8_t code = code_at(text, i, ended, 0x20);
         const uint32_t at = start + static_cast<uint32_t>(i) * 2u;
-        mda_memory[static_cast<uint16_t>(at)] = code;
-        mda_memory[static_cast<uint16_t>(at + 1u)] = attribute;
+        s.pc.mda_memory[static_cast<uint16_t>(at)] = code;
+        s.pc.mda_memory[static_cast<uint16_t>(at + 1u)] = attribute;
     }
 }
 
-void draw_text(int row, int column, const char* text, int highlight) {
-    switch (DisplayMode) {
+void draw_text(EditSession& s, int row, int column, const char* text, int highlight) {
+    switch (s.state.display_mode) {
     case MODE_VGA:
         if (highlight) {
-            draw_text_vga(row, column, text, -1, 0, 15, 8);
+            draw_text_vga(s, row, column, text, -1, 0, 15, 8);
         } else {
-            draw_text_vga(row, column, text, -1, 15, 0, 8);
+            draw_text_vga(s, row, column, text, -1, 15, 0, 8);
         }
         break;
     case MODE_CGA:
-        draw_text_cga(row, column, text, -1, highlight ? 0xFF : 0x00, 8);
+        draw_text_cga(s, row, column, text, -1, highlight ? 0xFF : 0x00, 8);
         break;
     case MODE_MDA:
         // Doubled in unsigned arithmetic: the offset wraps, the int never overflows.
-        draw_text_mda(row, static_cast<int>(static_cast<uint32_t>(column) * 2u), text, -1,
+        draw_text_mda(s, row, static_cast<int>(static_cast<uint32_t>(column) * 2u), text, -1,
                       highlight ? 0x70 : 0x0F);
         break;
     default:
@@ -143,16 +143,16 @@ void draw_text(int row, int column, const char* text, int highlight) {
     }
 }
 
-void draw_box_text(int row, int column, const char* text) {
-    switch (DisplayMode) {
+void draw_box_text(EditSession& s, int row, int column, const char* text) {
+    switch (s.state.display_mode) {
     case MODE_VGA:
-        draw_text_vga(row, column, text, -1, 0, 15, 8);
+        draw_text_vga(s, row, column, text, -1, 0, 15, 8);
         break;
     case MODE_CGA:
-        draw_text_cga(row, column, text, -1, 0xFF, 8);
+        draw_text_cga(s, row, column, text, -1, 0xFF, 8);
         break;
     case MODE_MDA:
-        draw_text_mda(row, column, text, -1, 0x0F);
+        draw_text_mda(s, row, column, text, -1, 0x0F);
         break;
     default:
         break;

@@ -2,13 +2,15 @@
 #pragma once
 #include <cstdint>
 
+#include "session/edit_session.h"
+
 extern const uint8_t cga_nibble_table[16];
 
-void draw_text(int row, int column, const char* text, int highlight);
-void draw_box_text(int row, int column, const char* text);
+void draw_text(EditSession& s, int row, int column, const char* text, int highlight);
+void draw_box_text(EditSession& s, int row, int column, const char* text);
 
-void draw_text_vga(int row, int column, const char* text, int16_t length, uint8_t foreground,
+void draw_text_vga(EditSession& s, int row, int column, const char* text, int16_t length, uint8_t foreground,
                    uint8_t background, int glyph_rows);
-void draw_text_cga(int row, int column, const char* text, int16_t length, uint8_t xor_mask,
+void draw_text_cga(EditSession& s, int row, int column, const char* text, int16_t length, uint8_t xor_mask,
                    int glyph_rows);
-void draw_text_mda(int row, int column, const char* text, int16_t length, uint8_t attribute);
+void draw_text_mda(EditSession& s, int row, int column, const char* text, int16_t length, uint8_t attribute);

@@ -18,6 +18,7 @@
 #include "exchange/png_file.h"
 #include "exchange/tile_sheet.h"
 #include "exchange/title_picture.h"
+#include "image/bounded_read.h"
 #include "image/file_replace.h"
 #include "image/snapshot_image.h"
 
@@ -302,25 +303,14 @@ bool read_input(const std::string& path, std::vector<uint8_t>& bytes, std::strin
         error = "cannot read " + shown + ": " + reason_for(errno);
         return false;
     }
-    bytes.clear();
-    uint8_t block[65536];
-    size_t got;
-    bool too_large = false;
-    while ((got = std::fread(block, 1, sizeof block, file)) > 0) {
-        if (bytes.size() + got > INPUT_LIMIT) {
-            too_large = true;
-            break;
-        }
-        bytes.insert(bytes.end(), block, block + got);
-    }
-    const bool failed = std::ferror(file) != 0;
+    const BoundedRead read = read_bounded(file, INPUT_LIMIT, bytes);
     const int saved = errno;
     if (!from_stdin) std::fclose(file);
-    if (too_large) {
+    if (read == BoundedRead::TOO_LARGE) {
         error = shown + " is larger than " + std::to_string(INPUT_LIMIT >> 20) + " MiB";
         return false;
     }
-    if (failed) {
+    if (read == BoundedRead::FAILED) {
         error = "cannot read " + shown + ": " + reason_for(saved);
         return false;
     }
@@ -337,8 +327,9 @@ bool same_file(const std::string& a, const std::string& b) {
 
 // Writes an export atomically. An export never replaces the snapshot it was
 // made from: a slip in a name must not cost the game.
-bool write_output(const std::string& path, const void* data, size_t size, std::string& error) {
-    if (same_file(path, snapshot_path)) {
+bool write_output(const SnapshotImage& image, const std::string& path, const void* data,
+                  size_t size, std::string& error) {
+    if (same_file(path, image.path())) {
         error = "will not write " + path + ": it is the snapshot itself";
         return false;
     }
@@ -349,37 +340,40 @@ bool write_output(const std::string& path, const void* data, size_t size, std::s
     return false;
 }
 
-bool write_picture(const std::string& path, const IndexedPicture& picture, std::string& error) {
+bool write_picture(const SnapshotImage& image, const std::string& path,
+                   const IndexedPicture& picture, std::string& error) {
     std::vector<uint8_t> png;
     if (!encode_png(picture, png, error)) {
         error = "could not make " + path + ": " + error;
         return false;
     }
-    return write_output(path, png.data(), png.size(), error);
+    return write_output(image, path, png.data(), png.size(), error);
 }
 
-int export_pictures(const Request& request) {
+int export_pictures(SnapshotImage& image, const Request& request) {
     PictureRequest picture;
     std::string error;
     if (!parse_picture_options(request, picture, error)) {
         say(error);
         return BAD_OPTION;
     }
-    if (!picture.all_levels && picture.level >= max_level_count()) {
+    if (!picture.all_levels && picture.level >= max_level_count(image)) {
         say("--level=" + std::to_string(picture.level) + ": the " +
-            (is_16k_engine() ? "16K" : "48K") + " engine has levels 0-" +
-            std::to_string(max_level_count() - 1));
+            (is_16k_engine(image) ? "16K" : "48K") + " engine has levels 0-" +
+            std::to_string(max_level_count(image) - 1));
         return BAD_OPTION;
     }
-    if (!start_picture_pc(picture.mode)) {
+    PictureScreen screen(image);
+    if (!screen.start(picture.mode)) {
         say("could not enter the display mode");
         return FAILED;
     }
     const int first = picture.all_levels ? 0 : picture.level;
-    const int last = picture.all_levels ? max_level_count() - 1 : picture.level;
+    const int last = picture.all_levels ? max_level_count(image) - 1 : picture.level;
     for (int level = first; level <= last; ++level) {
         const std::string path = level_file_name(request.file, level);
-        if (!write_picture(path, level_picture(level, picture.scale, picture.aspect), error)) {
+        if (!write_picture(image, path, screen.level_picture(level, picture.scale, picture.aspect),
+                           error)) {
             say(error);
             return FAILED;
         }
@@ -389,15 +383,15 @@ int export_pictures(const Request& request) {
 
 // After an import: the snapshot saved in its own format, or the image
 // written to --output; a snapshot that nothing changed is left alone.
-int save_import(const Request& request, int changed_bytes) {
+int save_import(SnapshotImage& image, const Request& request, int changed_bytes) {
     errno = 0;
     if (request.output) {
-        if (save_snapshot_to(request.output->c_str())) return DONE;
+        if (image.save_to(request.output->c_str())) return DONE;
         say("could not write " + *request.output + ": " + reason_for(errno));
         return FAILED;
     }
     if (changed_bytes == 0) return DONE;
-    if (save_snapshot()) return DONE;
+    if (image.save()) return DONE;
     say("could not save " + request.snapshot + ": " + reason_for(errno));
     return FAILED;
 }
@@ -414,18 +408,18 @@ bool parse_text_level(const Request& request, int& level) {
 }
 
 // Whether the loaded snapshot has the level; says so when not.
-bool snapshot_has_level(int level) {
-    if (level < max_level_count()) return true;
-    say("--level=" + std::to_string(level) + ": the " + (is_16k_engine() ? "16K" : "48K") +
-        " engine has levels 0-" + std::to_string(max_level_count() - 1));
+bool snapshot_has_level(const SnapshotImage& image, int level) {
+    if (level < max_level_count(image)) return true;
+    say("--level=" + std::to_string(level) + ": the " + (is_16k_engine(image) ? "16K" : "48K") +
+        " engine has levels 0-" + std::to_string(max_level_count(image) - 1));
     return false;
 }
 
-int import_text(const Request& request) {
+int import_text(SnapshotImage& image, const Request& request) {
     TextImportOptions options;
     options.partial = request.partial;
     if (!parse_text_level(request, options.as_level)) return BAD_OPTION;
-    if (options.as_level >= 0 && !snapshot_has_level(options.as_level)) return BAD_OPTION;
+    if (options.as_level >= 0 && !snapshot_has_level(image, options.as_level)) return BAD_OPTION;
     std::vector<uint8_t> bytes;
     std::string error;
     if (!read_input(request.file, bytes, error)) {
@@ -435,14 +429,14 @@ int import_text(const Request& request) {
     const std::string name = request.file == "-" ? STANDARD_INPUT_NAME : request.file;
     const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     int changed = 0;
-    if (!import_game_text(text, name, error, &changed, options)) {
+    if (!import_game_text(image, text, name, error, &changed, options)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return FAILED;
     }
-    return save_import(request, changed);
+    return save_import(image, request, changed);
 }
 
-int import_picture(const Request& request) {
+int import_picture(SnapshotImage& image, const Request& request) {
     std::vector<uint8_t> bytes;
     std::string error;
     if (!read_input(request.file, bytes, error)) {
@@ -450,8 +444,8 @@ int import_picture(const Request& request) {
         return FAILED;
     }
     const bool tiles = request.job == Job::IMPORT_TILES;
-    const uint32_t width = tiles ? tile_sheet_width() : TITLE_WIDTH;
-    const uint32_t height = tiles ? tile_sheet_height() : TITLE_HEIGHT;
+    const uint32_t width = tiles ? tile_sheet_width(image) : TITLE_WIDTH;
+    const uint32_t height = tiles ? tile_sheet_height(image) : TITLE_HEIGHT;
     GreyPicture picture;
     const PngReadResult read = decode_png_grey(bytes, width, height, picture, error);
     if (read == PngReadResult::FAILED) {
@@ -461,20 +455,20 @@ int import_picture(const Request& request) {
     // A picture of another size reaches the importers, which say what size
     // they need.
     int changed = 0;
-    if (!(tiles ? import_tile_sheet(picture, error, &changed)
-                : import_title_picture(picture, error, &changed))) {
+    if (!(tiles ? import_tile_sheet(image, picture, error, &changed)
+                : import_title_picture(image, picture, error, &changed))) {
         std::fprintf(stderr, "%s: %s\n", request.file.c_str(), error.c_str());
         return FAILED;
     }
-    return save_import(request, changed);
+    return save_import(image, request, changed);
 }
 
-int export_text(const Request& request) {
+int export_text(const SnapshotImage& image, const Request& request) {
     int level = -1;
     if (!parse_text_level(request, level)) return BAD_OPTION;
-    if (level >= 0 && !snapshot_has_level(level)) return BAD_OPTION;
-    const std::string text = level >= 0 ? export_level_text(request.snapshot, level)
-                                        : export_game_text(request.snapshot);
+    if (level >= 0 && !snapshot_has_level(image, level)) return BAD_OPTION;
+    const std::string text = level >= 0 ? export_level_text(image, request.snapshot, level)
+                                        : export_game_text(image, request.snapshot);
     std::string error;
     if (request.file == "-") {
         if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() ||
@@ -484,41 +478,42 @@ int export_text(const Request& request) {
         }
         return DONE;
     }
-    if (!write_output(request.file, text.data(), text.size(), error)) {
+    if (!write_output(image, request.file, text.data(), text.size(), error)) {
         say(error);
         return FAILED;
     }
     return DONE;
 }
 
-int run_job(const Request& request) {
+int run_job(SnapshotImage& image, const Request& request) {
     std::string error;
     switch (request.job) {
     case Job::EXPORT_PNG:
-        return export_pictures(request);
+        return export_pictures(image, request);
     case Job::EXPORT_TEXT:
-        return export_text(request);
+        return export_text(image, request);
     case Job::IMPORT_TEXT:
-        return import_text(request);
+        return import_text(image, request);
     case Job::EXPORT_TILES:
-        if (!write_picture(request.file, tile_sheet_picture(), error)) break;
+        if (!write_picture(image, request.file, tile_sheet_picture(image), error)) break;
         return DONE;
     case Job::EXPORT_TITLE:
-        if (!write_picture(request.file, title_picture(), error)) break;
+        if (!write_picture(image, request.file, title_picture(image), error)) break;
         return DONE;
     case Job::IMPORT_TILES:
     case Job::IMPORT_TITLE:
-        return import_picture(request);
+        return import_picture(image, request);
     case Job::INFO: {
-        const std::string summary = request.json ? game_summary_json(request.snapshot)
-                                                 : game_summary_text(request.snapshot);
+        const std::string summary = request.json ? game_summary_json(image, request.snapshot)
+                                                 : game_summary_text(image, request.snapshot);
         std::fputs(summary.c_str(), stdout);
         return std::fflush(stdout) == 0 ? DONE : FAILED;
     }
     case Job::CHECK: {
-        const std::vector<CheckFinding> findings = check_game();
-        const std::string report = request.json ? check_report_json(request.snapshot, findings)
-                                                : check_report_text(request.snapshot, findings);
+        const std::vector<CheckFinding> findings = check_game(image);
+        const std::string report = request.json
+                                       ? check_report_json(image, request.snapshot, findings)
+                                       : check_report_text(request.snapshot, findings);
         std::fputs(report.c_str(), stdout);
         if (std::fflush(stdout) != 0) return FAILED;
         return findings.empty() ? DONE : FAILED;
@@ -638,15 +633,12 @@ int run_exchange_command(int argc, char** argv) {
         copy.output = request.output;
         return copy_level_between_snapshots(copy);
     }
-    snapshot_path = request.snapshot.c_str();
-    if (!load_snapshot()) {
-        std::fprintf(stderr, "Could not load %s\n", snapshot_path);
-        const char* reason = snapshot_load_error();
-        if (reason && *reason) std::fprintf(stderr, "%s\n", reason);
-        snapshot_path = DEFAULT_SNAPSHOT_PATH;
+    SnapshotImage image;
+    image.set_path(request.snapshot);
+    if (!image.load()) {
+        std::fprintf(stderr, "Could not load %s\n", image.path().c_str());
+        if (!image.load_error().empty()) std::fprintf(stderr, "%s\n", image.load_error().c_str());
         return FAILED;
     }
-    const int status = run_job(request);
-    snapshot_path = DEFAULT_SNAPSHOT_PATH;
-    return status;
+    return run_job(image, request);
 }

@@ -7,7 +7,7 @@
 #include "exchange/game_text.h"
 #include "exchange/json_text.h"
 #include "exchange/level_facts.h"
-#include "image/snapshot_image.h"
+#include "image/snapshot_formats.h"
 
 namespace {
 
@@ -17,12 +17,9 @@ void append(std::string& text, const char* format, auto... values) {
     if (length > 0) text.append(line, std::min(static_cast<size_t>(length), sizeof line - 1));
 }
 
-// "SNA" for ".sna".
-std::string format_name() {
-    std::string name = snapshot_extension();
-    if (!name.empty() && name[0] == '.') name.erase(0, 1);
-    for (char& c : name) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
-    return name;
+// "SNA" for a .sna.
+std::string format_name(const SnapshotImage& image) {
+    return snapshot_format_row(image.format()).name;
 }
 
 std::array<int, 256> cell_counts(const LevelMap& map) {
@@ -33,24 +30,24 @@ std::array<int, 256> cell_counts(const LevelMap& map) {
 
 }  // namespace
 
-std::string game_summary_text(const std::string& file_name) {
+std::string game_summary_text(const SnapshotImage& image, const std::string& file_name) {
     std::string text;
-    text += file_name + ": " + format_name() + " snapshot, ";
+    text += file_name + ": " + format_name(image) + " snapshot, ";
     append(text, "%s engine, plays %d of %d levels, %d cell types, tiles at 0x%04x\n",
-           is_16k_engine() ? "16K" : "48K", level_count(), max_level_count(), offered_cell_types(),
-           tile_graphics_address());
-    for (int level = 0; level < max_level_count(); ++level) {
-        const LevelMap map = read_level_map(level);
+           is_16k_engine(image) ? "16K" : "48K", level_count(image), max_level_count(image),
+           offered_cell_types(image), tile_graphics_address(image));
+    for (int level = 0; level < max_level_count(image); ++level) {
+        const LevelMap map = read_level_map(image, level);
         append(text, "level %2d:", level);
         for (const TextSprite& sprite : TEXT_SPRITES) {
-            const uint16_t word = get_level_word(sprite.slot, level);
+            const uint16_t word = get_level_word(image, sprite.slot, level);
             int16_t row = 0, column = 0;
             if (word_on_map(word, &row, &column))
                 append(text, "  %s %d,%d", sprite.name, row, column);
             else
                 append(text, "  %s off the map (0x%04x)", sprite.name, word);
         }
-        const uint16_t word = get_level_word(SLOT_DISPLACEMENT, level);
+        const uint16_t word = get_level_word(image, SLOT_DISPLACEMENT, level);
         int dy = 0, dx = 0;
         append(text, "  displacement 0x%04x", word);
         if (displacement_steps(map, word, &dy, &dx)) append(text, " (dy=%d dx=%d)", dy, dx);
@@ -64,29 +61,29 @@ std::string game_summary_text(const std::string& file_name) {
     return text;
 }
 
-std::string game_summary_json(const std::string& file_name) {
+std::string game_summary_json(const SnapshotImage& image, const std::string& file_name) {
     std::string json = "{\n";
     json += "  \"file\": " + json_string(file_name) + ",\n";
-    json += "  \"format\": " + json_string(format_name()) + ",\n";
-    append(json, "  \"engine\": \"%s\",\n", is_16k_engine() ? "16k" : "48k");
-    append(json, "  \"level_count\": %d,\n  \"max_level_count\": %d,\n", level_count(),
-           max_level_count());
-    append(json, "  \"cell_type_count\": %d,\n  \"tile_address\": %u,\n", offered_cell_types(),
-           static_cast<unsigned>(tile_graphics_address()));
+    json += "  \"format\": " + json_string(format_name(image)) + ",\n";
+    append(json, "  \"engine\": \"%s\",\n", is_16k_engine(image) ? "16k" : "48k");
+    append(json, "  \"level_count\": %d,\n  \"max_level_count\": %d,\n", level_count(image),
+           max_level_count(image));
+    append(json, "  \"cell_type_count\": %d,\n  \"tile_address\": %u,\n", offered_cell_types(image),
+           static_cast<unsigned>(tile_graphics_address(image)));
     json += "  \"levels\": [";
-    for (int level = 0; level < max_level_count(); ++level) {
-        const LevelMap map = read_level_map(level);
+    for (int level = 0; level < max_level_count(image); ++level) {
+        const LevelMap map = read_level_map(image, level);
         append(json, "%s\n    {\"level\": %d, \"map_address\": %u", level ? "," : "", level,
-               static_cast<unsigned>(level_map_address(level)));
+               static_cast<unsigned>(level_map_address(image, level)));
         for (const TextSprite& sprite : TEXT_SPRITES) {
-            const uint16_t word = get_level_word(sprite.slot, level);
+            const uint16_t word = get_level_word(image, sprite.slot, level);
             int16_t row = 0, column = 0;
             const bool on_map = word_on_map(word, &row, &column);
             append(
                 json, ",\n     \"%s\": {\"row\": %d, \"column\": %d, \"word\": %u, \"on_map\": %s}",
                 sprite.name, row, column, static_cast<unsigned>(word), on_map ? "true" : "false");
         }
-        const uint16_t word = get_level_word(SLOT_DISPLACEMENT, level);
+        const uint16_t word = get_level_word(image, SLOT_DISPLACEMENT, level);
         int dy = 0, dx = 0;
         append(json, ",\n     \"displacement\": {\"word\": %u", static_cast<unsigned>(word));
         if (displacement_steps(map, word, &dy, &dx))

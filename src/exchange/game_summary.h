@@ -4,5 +4,7 @@
 #pragma once
 #include <string>
 
-std::string game_summary_text(const std::string& file_name);
-std::string game_summary_json(const std::string& file_name);
+#include "image/snapshot_image.h"
+
+std::string game_summary_text(const SnapshotImage& image, const std::string& file_name);
+std::string game_summary_json(const SnapshotImage& image, const std::string& file_name);

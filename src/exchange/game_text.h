@@ -37,10 +37,11 @@ inline constexpr TextSprite TEXT_SPRITES[3] = {
     {"morris", SLOT_MORRIS}, {"bell", SLOT_BELL}, {"keeper", SLOT_KEEPER}};
 
 // The text of the image now; `source_name` goes into the opening comment.
-std::string export_game_text(const std::string& source_name);
+std::string export_game_text(const SnapshotImage& image, const std::string& source_name);
 // The text of one level alone (with the engine line, but no level count),
 // for a partial import into this or another snapshot.
-std::string export_level_text(const std::string& source_name, int level);
+std::string export_level_text(const SnapshotImage& image, const std::string& source_name,
+                              int level);
 
 struct TextImportOptions {
     // Sections the text does not hold stay as they are; the engine line,
@@ -56,5 +57,6 @@ struct TextImportOptions {
 // the bytes that change. False with `error` set to "NAME:LINE: what is
 // wrong" (and the image untouched) when anything is amiss. `changed_bytes`
 // counts the bytes written.
-bool import_game_text(std::string_view text, const std::string& text_name, std::string& error,
-                      int* changed_bytes = nullptr, const TextImportOptions& options = {});
+bool import_game_text(SnapshotImage& image, std::string_view text, const std::string& text_name,
+                      std::string& error, int* changed_bytes = nullptr,
+                      const TextImportOptions& options = {});

@@ -7,7 +7,6 @@
 #include "exchange/game_text.h"
 #include "exchange/json_text.h"
 #include "exchange/level_facts.h"
-#include "image/snapshot_image.h"
 
 namespace {
 
@@ -49,11 +48,11 @@ struct PlacedSprite {
     int16_t row, column;
 };
 
-void check_sprites(int level, std::vector<CheckFinding>& findings) {
+void check_sprites(const SnapshotImage& image, int level, std::vector<CheckFinding>& findings) {
     PlacedSprite placed[3];
     int on_map = 0;
     for (const TextSprite& sprite : TEXT_SPRITES) {
-        const uint16_t word = get_level_word(sprite.slot, level);
+        const uint16_t word = get_level_word(image, sprite.slot, level);
         int16_t row = 0, column = 0;
         if (!word_on_map(word, &row, &column)) {
             findings.push_back({level, FindingKind::SPRITE_OFF_MAP,
@@ -90,8 +89,9 @@ bool lands_on_map(int row, int column, uint16_t word, int direction) {
     return word_on_map(to, &to_row, &to_column);
 }
 
-void check_teleports(int level, const LevelMap& map, std::vector<CheckFinding>& findings) {
-    const uint16_t word = get_level_word(SLOT_DISPLACEMENT, level);
+void check_teleports(const SnapshotImage& image, int level, const LevelMap& map,
+                     std::vector<CheckFinding>& findings) {
+    const uint16_t word = get_level_word(image, SLOT_DISPLACEMENT, level);
     if (word == 0) return;
     bool any = false;
     for (int row = 0; row < MAP_ROWS; ++row)
@@ -113,9 +113,9 @@ void check_teleports(int level, const LevelMap& map, std::vector<CheckFinding>& 
                                    word)});
 }
 
-void check_level_count(std::vector<CheckFinding>& findings) {
-    if (is_16k_engine()) return;
-    const int count = level_count();
+void check_level_count(const SnapshotImage& image, std::vector<CheckFinding>& findings) {
+    if (is_16k_engine(image)) return;
+    const int count = level_count(image);
     if (count > LEVELS_48K)
         findings.push_back(
             {-1, FindingKind::LEVEL_COUNT_BEYOND_ENGINE,
@@ -124,7 +124,7 @@ void check_level_count(std::vector<CheckFinding>& findings) {
         findings.push_back(
             {-1, FindingKind::LEVEL_COUNT_ZERO,
              "the level count is 0: the game plays level 0 alone, as with a count of 1"});
-    const int copy = peek_byte(LEVEL_COUNT_COPY_ADDRESS);
+    const int copy = image.peek_byte(LEVEL_COUNT_COPY_ADDRESS);
     if (copy != count)
         findings.push_back({-1, FindingKind::LEVEL_COUNT_COPIES_DIFFER,
                             format("the level count is %d at 0x%04x but %d at 0x%04x", count,
@@ -139,14 +139,14 @@ const char* finding_name(FindingKind kind) {
     return "unknown";
 }
 
-std::vector<CheckFinding> check_game() {
+std::vector<CheckFinding> check_game(const SnapshotImage& image) {
     std::vector<CheckFinding> findings;
-    check_level_count(findings);
+    check_level_count(image, findings);
     // A count of 0 sends the game back to level 0 after every level, as a
     // count of 1 does.
-    const int played = std::clamp(level_count(), 1, max_level_count());
-    for (int level = 0; level < max_level_count(); ++level) {
-        const LevelMap map = read_level_map(level);
+    const int played = std::clamp(level_count(image), 1, max_level_count(image));
+    for (int level = 0; level < max_level_count(image); ++level) {
+        const LevelMap map = read_level_map(image, level);
         // Past the level count only whether the level was worked on matters:
         // the game never shows it.
         if (level >= played) {
@@ -162,8 +162,8 @@ std::vector<CheckFinding> check_game() {
         if (map_is_empty(map))
             findings.push_back({level, FindingKind::PLAYED_LEVEL_EMPTY,
                                 "the game plays this level, but its map is empty"});
-        check_sprites(level, findings);
-        check_teleports(level, map, findings);
+        check_sprites(image, level, findings);
+        check_teleports(image, level, map, findings);
     }
     return findings;
 }
@@ -182,11 +182,12 @@ std::string check_report_text(const std::string& file_name,
     return text;
 }
 
-std::string check_report_json(const std::string& file_name,
+std::string check_report_json(const SnapshotImage& image, const std::string& file_name,
                               const std::vector<CheckFinding>& findings) {
     std::string json = "{\n  \"file\": " + json_string(file_name) + ",\n";
-    json += format("  \"engine\": \"%s\",\n  \"level_count\": %d,\n  \"max_level_count\": %d,\n",
-                   is_16k_engine() ? "16k" : "48k", level_count(), max_level_count());
+    json +=
+        format("  \"engine\": \"%s\",\n  \"level_count\": %d,\n  \"max_level_count\": %d,\n",
+               is_16k_engine(image) ? "16k" : "48k", level_count(image), max_level_count(image));
     json += "  \"findings\": [";
     for (size_t i = 0; i < findings.size(); ++i) {
         const CheckFinding& finding = findings[i];

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "image/snapshot_image.h"
+
 // The kinds of finding, with the name --check --json gives them.
 enum class FindingKind {
     LEVEL_COUNT_BEYOND_ENGINE,      // "level-count-beyond-engine"
@@ -31,11 +33,11 @@ struct CheckFinding {
 const char* finding_name(FindingKind kind);
 
 // Every finding, the game's own first, then level by level.
-std::vector<CheckFinding> check_game();
+std::vector<CheckFinding> check_game(const SnapshotImage& image);
 
 // The findings as --check prints them: one line each, "level N: ..." or
 // "game: ...", after a first line naming the file and the count.
 std::string check_report_text(const std::string& file_name,
                               const std::vector<CheckFinding>& findings);
-std::string check_report_json(const std::string& file_name,
+std::string check_report_json(const SnapshotImage& image, const std::string& file_name,
                               const std::vector<CheckFinding>& findings);

@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "exchange/level_facts.h"
 #include "image/level_operations.h"
 #include "image/snapshot_image.h"
 
@@ -24,12 +23,19 @@ std::string reason_for(int error_number) {
     return error_number ? std::strerror(error_number) : "failed";
 }
 
-std::string engine_of(const std::string& file) {
-    return std::string("the ") + (is_16k_engine() ? "16K" : "48K") + " engine of " + file;
+std::string engine_of(const SnapshotImage& image) {
+    return std::string("the ") + (is_16k_engine(image) ? "16K" : "48K") + " engine of " +
+           image.path();
 }
 
-std::string levels_text() {
-    return "levels 0-" + std::to_string(max_level_count() - 1);
+std::string levels_text(const SnapshotImage& image) {
+    return "levels 0-" + std::to_string(max_level_count(image) - 1);
+}
+
+std::string hex2(int value) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%02x", value & 0xFF);
+    return text;
 }
 
 bool same_file(const std::string& a, const std::string& b) {
@@ -39,66 +45,13 @@ bool same_file(const std::string& a, const std::string& b) {
            first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
-std::string last_type_text() {
-    char text[8];
-    std::snprintf(text, sizeof text, "%02x", offered_cell_types() - 1);
-    return text;
-}
-
-// Loads `file` as the image; says why not and returns false when it cannot.
-bool load(const std::string& file) {
-    snapshot_path = file.c_str();
-    if (load_snapshot()) return true;
+// Loads `image` from `file`; says why not and returns false when it cannot.
+bool load(SnapshotImage& image, const std::string& file) {
+    image.set_path(file);
+    if (image.load()) return true;
     std::fprintf(stderr, "Could not load %s\n", file.c_str());
-    const char* reason = snapshot_load_error();
-    if (reason && *reason) std::fprintf(stderr, "%s\n", reason);
+    if (!image.load_error().empty()) std::fprintf(stderr, "%s\n", image.load_error().c_str());
     return false;
-}
-
-int copy_level(const LevelCopy& copy) {
-    if (!load(copy.source)) return FAILED;
-    if (!level_in_range(copy.from)) {
-        say("--copy-level=" + copy.source + ":" + std::to_string(copy.from) + ": " +
-            engine_of(copy.source) + " has " + levels_text());
-        return BAD_LEVEL;
-    }
-    const LevelContent level = read_level(copy.from);
-
-    if (!load(copy.target)) return FAILED;
-    if (!level_in_range(copy.to)) {
-        say("--level=" + std::to_string(copy.to) + ": " + engine_of(copy.target) + " has " +
-            levels_text());
-        return BAD_LEVEL;
-    }
-    const int offered = offered_cell_types();
-    for (size_t at = 0; at < level.map.size(); ++at) {
-        if (level.map[at] < offered) continue;
-        char type[8];
-        std::snprintf(type, sizeof type, "%02x", level.map[at]);
-        say("level " + std::to_string(copy.from) + " of " + copy.source + " holds cell type " +
-            type + " (row " + std::to_string(at / MAP_COLUMNS) + ", column " +
-            std::to_string(at % MAP_COLUMNS) + "), which " + engine_of(copy.target) +
-            " does not offer (00-" + last_type_text() + "); nothing was written");
-        return FAILED;
-    }
-    const LevelContent before = read_level(copy.to);
-    const bool same = before.map == level.map && before.record == level.record;
-    write_level(copy.to, level);
-    errno = 0;
-    if (copy.output) {
-        // The source is only read, whatever the names say.
-        if (same_file(*copy.output, copy.source)) {
-            say("will not write " + *copy.output + ": it is the source snapshot");
-            return FAILED;
-        }
-        if (save_snapshot_to(copy.output->c_str())) return DONE;
-        say("could not write " + *copy.output + ": " + reason_for(errno));
-        return FAILED;
-    }
-    // A target that already held the level is left alone.
-    if (same || save_snapshot()) return DONE;
-    say("could not save " + copy.target + ": " + reason_for(errno));
-    return FAILED;
 }
 
 }  // namespace
@@ -116,7 +69,47 @@ bool parse_level_source(const std::string& value, std::string& file, int& level)
 }
 
 int copy_level_between_snapshots(const LevelCopy& copy) {
-    const int status = copy_level(copy);
-    snapshot_path = DEFAULT_SNAPSHOT_PATH;
-    return status;
+    SnapshotImage source;
+    if (!load(source, copy.source)) return FAILED;
+    if (!level_in_range(source, copy.from)) {
+        say("--copy-level=" + copy.source + ":" + std::to_string(copy.from) + ": " +
+            engine_of(source) + " has " + levels_text(source));
+        return BAD_LEVEL;
+    }
+    const LevelContent level = read_level(source, copy.from);
+
+    SnapshotImage target;
+    if (!load(target, copy.target)) return FAILED;
+    if (!level_in_range(target, copy.to)) {
+        say("--level=" + std::to_string(copy.to) + ": " + engine_of(target) + " has " +
+            levels_text(target));
+        return BAD_LEVEL;
+    }
+    const int offered = offered_cell_types(target);
+    for (size_t at = 0; at < level.map.size(); ++at) {
+        if (level.map[at] < offered) continue;
+        say("level " + std::to_string(copy.from) + " of " + copy.source + " holds cell type " +
+            hex2(level.map[at]) + " (row " + std::to_string(at / MAP_COLUMNS) + ", column " +
+            std::to_string(at % MAP_COLUMNS) + "), which " + engine_of(target) +
+            " does not offer (00-" + hex2(offered - 1) + "); nothing was written");
+        return FAILED;
+    }
+    const LevelContent before = read_level(target, copy.to);
+    const bool same = before.map == level.map && before.record == level.record;
+    write_level(target, copy.to, level);
+    errno = 0;
+    if (copy.output) {
+        // The source is only read, whatever the names say.
+        if (same_file(*copy.output, copy.source)) {
+            say("will not write " + *copy.output + ": it is the source snapshot");
+            return FAILED;
+        }
+        if (target.save_to(copy.output->c_str())) return DONE;
+        say("could not write " + *copy.output + ": " + reason_for(errno));
+        return FAILED;
+    }
+    // A target that already held the level is left alone.
+    if (same || target.save()) return DONE;
+    say("could not save " + copy.target + ": " + reason_for(errno));
+    return FAILED;
 }

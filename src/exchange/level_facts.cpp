@@ -2,16 +2,11 @@
 
 #include <cstddef>
 
-#include "image/snapshot_image.h"
-
-int offered_cell_types() {
-    return is_16k_engine() ? CELL_TYPES_16K : CELL_TYPES_48K;
-}
-
-LevelMap read_level_map(int level) {
+LevelMap read_level_map(const SnapshotImage& image, int level) {
     LevelMap map{};
-    const uint16_t base = level_map_address(level);
-    for (uint16_t i = 0; i < MAP_SIZE; ++i) map[i] = peek_byte(static_cast<uint16_t>(base + i));
+    const uint16_t base = level_map_address(image, level);
+    for (uint16_t i = 0; i < MAP_SIZE; ++i)
+        map[i] = image.peek_byte(static_cast<uint16_t>(base + i));
     return map;
 }
 

@@ -11,15 +11,10 @@
 
 using LevelMap = std::array<uint8_t, MAP_SIZE>;
 
-inline constexpr int CELL_TYPES_16K = 10;
-inline constexpr int CELL_TYPES_48K = 256;
 inline constexpr uint8_t TELEPORT_CELL = 9;
 
-// The cell types the editor offers on the image's engine.
-int offered_cell_types();
-
 // The map of a level as it is in the image now.
-LevelMap read_level_map(int level);
+LevelMap read_level_map(const SnapshotImage& image, int level);
 
 // True when `word` is the screen offset of a map cell (row 0-23, column
 // 0-31); the row and column are set either way, as the game decodes them.

@@ -1,14 +1,13 @@
 #include "exchange/level_picture.h"
 
-#include <cstdlib>
 #include <cstring>
 
 #include "display/display_mode.h"
 #include "mapview/map_screen.h"
 #include "pc/host.h"
-#include "pc/machine.h"
+#include "pc/pc.h"
 #include "pc/screen_picture.h"
-#include "shell/editor_state.h"
+#include "session/edit_session.h"
 
 namespace {
 
@@ -22,27 +21,25 @@ public:
     void await_input(bool) override {}
 };
 
-SilentAdapter silent_adapter;
-
 // The map area of the 640 x 200 screen picture: map cells start on the
 // second character row and cover 512 picture columns in every mode.
 constexpr uint32_t MAP_PICTURE_TOP = 8;
 constexpr uint32_t MAP_PICTURE_WIDTH = 512;
 
-std::vector<Rgb> mode_palette() {
+std::vector<Rgb> mode_palette(const EditSession& s) {
+    const VideoAdapter& video = s.pc.video;
     std::vector<Rgb> palette;
-    switch (DisplayMode) {
+    switch (s.state.display_mode) {
     case MODE_VGA:
         for (int i = 0; i < 16; ++i) {
-            const DacRegister& dac = machine.video.dac[i];
+            const DacRegister& dac = video.dac[i];
             palette.push_back(
                 {dac_to_8bit(dac.red), dac_to_8bit(dac.green), dac_to_8bit(dac.blue)});
         }
         break;
     case MODE_CGA:
         for (uint8_t v = 0; v < 4; ++v)
-            palette.push_back(
-                cga_pixel_colour(machine.video.cga_colour_set, machine.video.cga_background, v));
+            palette.push_back(cga_pixel_colour(video.cga_colour_set, video.cga_background, v));
         break;
     default:
         palette = {MONO_DARK, MONO_NORMAL, MONO_BRIGHT};
@@ -68,34 +65,47 @@ uint32_t sample(uint32_t out, uint32_t out_extent, uint32_t source_extent) {
 
 }  // namespace
 
-bool start_picture_pc(uint8_t display_mode) {
-    power_on(&silent_adapter);
-    const int entered = enter_display_mode(display_mode);
+// The PC is built before the session that refers to it, the host before
+// the PC points at it.
+struct PictureScreen::Parts {
+    explicit Parts(SnapshotImage& image) : session(pc, image) {}
+    SilentAdapter host;
+    Pc pc;
+    EditSession session;
+    ScreenPicture screen;
+};
+
+PictureScreen::PictureScreen(SnapshotImage& image) : parts_(std::make_unique<Parts>(image)) {}
+
+PictureScreen::~PictureScreen() = default;
+
+bool PictureScreen::start(uint8_t display_mode) {
+    EditSession& s = parts_->session;
+    power_on(s.pc, &parts_->host);
+    const int entered = enter_display_mode(s, display_mode);
     // The pictures never save the screen; the buffer entering a mode made
     // is given back at once so that starting again does not pile them up.
-    std::free(screen_save_buffer);
-    screen_save_buffer = nullptr;
-    screen_save_buffer_size = 0;
+    s.screen.save_buffer.reset();
+    s.screen.save_buffer_size = 0;
     return entered != 0;
 }
 
-IndexedPicture level_picture(int level_number, int scale, PictureAspect aspect) {
-    const int16_t editor_level = level;
-    level = static_cast<int16_t>(level_number);
-    draw_map();
-    level = editor_level;
+IndexedPicture PictureScreen::level_picture(int level, int scale, PictureAspect aspect) {
+    EditSession& s = parts_->session;
+    s.state.level = static_cast<int16_t>(level);
+    draw_map(s);
 
-    static ScreenPicture screen;
-    render_screen_rgb(screen);
+    ScreenPicture& screen = parts_->screen;
+    render_screen_rgb(s.pc, screen);
 
     IndexedPicture picture;
-    picture.palette = mode_palette();
+    picture.palette = mode_palette(s);
 
     // The whole screen at the output's size: a unit is scale pixels across
     // (a logical pixel is two picture columns, a character pixel one) and
     // scale pixels down, or at 4:3 for the PC aspect.
     const uint32_t k = static_cast<uint32_t>(scale);
-    const uint32_t full_width = DisplayMode == MODE_MDA ? 640 * k : 320 * k;
+    const uint32_t full_width = s.state.display_mode == MODE_MDA ? 640 * k : 320 * k;
     const uint32_t full_height = aspect == PictureAspect::PC ? full_width * 3 / 4 : 200 * k;
     uint32_t first_row = 0;
     while (sample(first_row, full_height, SCREEN_PICTURE_HEIGHT) < MAP_PICTURE_TOP) ++first_row;

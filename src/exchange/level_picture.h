@@ -11,18 +11,37 @@
 // picture pixel at its centre.
 #pragma once
 #include <cstdint>
+#include <memory>
 
 #include "exchange/png_file.h"
+#include "image/snapshot_image.h"
 
 enum class PictureAspect { SQUARE, PC };
 
 inline constexpr int PNG_SCALE_MAX = 8;
 
-// Powers the stand-in PC on with an adapter that shows nothing and enters
-// the display mode (MODE_VGA, MODE_CGA or MODE_MDA); false when it cannot.
-bool start_picture_pc(uint8_t display_mode);
+// A PC of its own, with an adapter that shows nothing, and an editor
+// session on the image, where the pictures are drawn. It shares nothing
+// with any other PC or session, so two of them draw two levels (or two
+// snapshots) side by side. Large: keep it on the heap or in one place.
+class PictureScreen {
+public:
+    explicit PictureScreen(SnapshotImage& image);
+    ~PictureScreen();
+    PictureScreen(const PictureScreen&) = delete;
+    PictureScreen& operator=(const PictureScreen&) = delete;
 
-// The map of `level` on the PC started last; scale 1 to PNG_SCALE_MAX. The
-// palette is the mode's own colours: the 16 VGA colours, the four CGA pixel
-// values, the three monochrome intensities (black, normal, bright).
-IndexedPicture level_picture(int level, int scale, PictureAspect aspect);
+    // Powers the PC on and enters the display mode (MODE_VGA, MODE_CGA or
+    // MODE_MDA); false when it cannot.
+    bool start(uint8_t display_mode);
+
+    // The map of `level` in the mode started; scale 1 to PNG_SCALE_MAX. The
+    // palette is the mode's own colours: the 16 VGA colours, the four CGA
+    // pixel values, the three monochrome intensities (black, normal,
+    // bright).
+    IndexedPicture level_picture(int level, int scale, PictureAspect aspect);
+
+private:
+    struct Parts;
+    std::unique_ptr<Parts> parts_;
+};

@@ -2,8 +2,6 @@
 
 #include <cstdio>
 
-#include "image/snapshot_image.h"
-
 namespace {
 
 constexpr size_t ADDRESSES = 0x10000;
@@ -16,12 +14,13 @@ std::string hex_address(uint16_t address) {
 
 }  // namespace
 
-StagedWrites::StagedWrites() : value_(ADDRESSES, -1), line_(ADDRESSES, 0) {}
+StagedWrites::StagedWrites(SnapshotImage& image)
+    : image_(image), value_(ADDRESSES, -1), line_(ADDRESSES, 0) {}
 
 bool StagedWrites::request(uint16_t address, uint8_t value, int line, std::string& error) {
     const int16_t pending = value_[address];
     if (pending == value) return true;
-    if (pending < 0 && peek_byte(address) == value) return true;
+    if (pending < 0 && image_.peek_byte(address) == value) return true;
     if (address < RAM_START) {
         error = "address " + hex_address(address) + " is in the ROM, which cannot be changed";
         return false;
@@ -29,7 +28,7 @@ bool StagedWrites::request(uint16_t address, uint8_t value, int line, std::strin
     if (pending >= 0) {
         // The earlier request changed the byte; this one keeps it or changes
         // it otherwise. Keeping gives way to the change.
-        if (peek_byte(address) == value) return true;
+        if (image_.peek_byte(address) == value) return true;
         error = "byte " + hex_address(address) + " is also set by " +
                 (line_[address] > 0 ? "line " + std::to_string(line_[address]) : "another part") +
                 " to another value";
@@ -42,6 +41,7 @@ bool StagedWrites::request(uint16_t address, uint8_t value, int line, std::strin
 }
 
 int StagedWrites::apply() const {
-    for (uint16_t address : order_) poke_byte(address, static_cast<uint8_t>(value_[address]));
+    for (uint16_t address : order_)
+        image_.poke_byte(address, static_cast<uint8_t>(value_[address]));
     return change_count();
 }

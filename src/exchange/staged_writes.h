@@ -9,20 +9,23 @@
 #include <string>
 #include <vector>
 
+#include "image/snapshot_image.h"
+
 class StagedWrites {
 public:
-    StagedWrites();
+    explicit StagedWrites(SnapshotImage& image);
 
     // Asks for `value` at `address` on behalf of text line `line` (0 when
     // there is no line, as in a picture). False with `error` set when the
     // request cannot be met.
     bool request(uint16_t address, uint8_t value, int line, std::string& error);
 
-    // Writes every change through poke_byte; returns how many bytes changed.
+    // Writes every change into the image; returns how many bytes changed.
     int apply() const;
     int change_count() const { return static_cast<int>(order_.size()); }
 
 private:
+    SnapshotImage& image_;
     std::vector<int16_t> value_;  // per address: -1, or the new value
     std::vector<int> line_;       // per address: the line that asked for it
     std::vector<uint16_t> order_;

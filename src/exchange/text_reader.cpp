@@ -15,7 +15,6 @@
 #include "exchange/level_facts.h"
 #include "exchange/staged_writes.h"
 #include "exchange/title_picture.h"
-#include "image/snapshot_image.h"
 
 namespace {
 
@@ -150,19 +149,20 @@ LineWords split_line(std::string_view line) {
 
 class TextReader {
 public:
-    TextReader(std::string_view text, const std::string& name, std::string& error,
-               const TextImportOptions& options)
-        : text_(text),
+    TextReader(SnapshotImage& image, std::string_view text, const std::string& name,
+               std::string& error, const TextImportOptions& options)
+        : image_(image),
+          text_(text),
           name_(name),
           error_(error),
           options_(options),
-          levels_(static_cast<size_t>(max_level_count())),
-          tiles_(static_cast<size_t>(offered_cell_types())) {}
+          levels_(static_cast<size_t>(max_level_count(image_))),
+          tiles_(static_cast<size_t>(offered_cell_types(image_))) {}
 
     bool read(int* changed_bytes) {
         if (!parse_lines()) return false;
         if (!check_complete()) return false;
-        StagedWrites writes;
+        StagedWrites writes(image_);
         if (!gather(writes)) return false;
         const int changes = writes.apply();
         if (changed_bytes) *changed_bytes = changes;
@@ -177,7 +177,7 @@ private:
         return false;
     }
 
-    const char* engine_name() const { return is_16k_engine() ? "16K" : "48K"; }
+    const char* engine_name() const { return is_16k_engine(image_) ? "16K" : "48K"; }
 
     // The level section being read, by the number the text gives it and,
     // when it goes to another level, that one too.
@@ -331,9 +331,9 @@ private:
         const bool is_16k = equals_ignoring_case(words[1], "16k");
         if (!is_16k && !equals_ignoring_case(words[1], "48k"))
             return fail(number, "the engine is 16k or 48k, not " + quoted(words[1]));
-        if (is_16k != is_16k_engine() && !options_.partial)
+        if (is_16k != is_16k_engine(image_) && !options_.partial)
             return fail(number, std::string("the text is for the ") + (is_16k ? "16K" : "48K") +
-                                    " engine, but " + snapshot_path + " has the " + engine_name() +
+                                    " engine, but " + image_.path() + " has the " + engine_name() +
                                     " engine" +
                                     (is_16k ? "" : " (upgrade it first with U in the editor)"));
         return true;
@@ -345,9 +345,10 @@ private:
         int count = 0;
         if (!parse_decimal(words[1], 0, 255, count))
             return fail(number, "levels takes a number of levels, not " + quoted(words[1]));
-        if (is_16k_engine() && count != LEVELS_16K)
+        if (is_16k_engine(image_) && count != LEVELS_16K)
             return fail(number, "the 16K engine always plays 4 levels");
-        if (!is_16k_engine() && count != level_count() && (count < 1 || count > LEVELS_48K))
+        if (!is_16k_engine(image_) && count != level_count(image_) &&
+            (count < 1 || count > LEVELS_48K))
             return fail(number,
                         "the 48K engine plays 1 to 42 levels, not " + std::to_string(count));
         level_count_ = count;
@@ -368,15 +369,11 @@ private:
                                         std::to_string(first_level_line_) + ")");
             first_level_line_ = number;
             level = options_.as_level;
-            if (level >= max_level_count())
-                return fail(number, "level " + std::to_string(level) + ": the " + engine_name() +
-                                        " engine has levels 0-" +
-                                        std::to_string(max_level_count() - 1));
-        } else if (level >= max_level_count()) {
+        }
+        if (level >= max_level_count(image_))
             return fail(number, "level " + std::to_string(level) + ": the " + engine_name() +
                                     " engine has levels 0-" +
-                                    std::to_string(max_level_count() - 1));
-        }
+                                    std::to_string(max_level_count(image_) - 1));
         if (!once(number, levels_[static_cast<size_t>(level)].line,
                   "level " + std::to_string(level)))
             return false;
@@ -390,9 +387,10 @@ private:
         int type = 0;
         if (!parse_hex(words[1], 1, 2, type))
             return fail(number, "a tile is named by its cell type in hex, not " + quoted(words[1]));
-        if (type >= offered_cell_types())
+        if (type >= offered_cell_types(image_))
             return fail(number, "tile " + hex2(type) + ": the " + engine_name() +
-                                    " engine has cell types 00-" + hex2(offered_cell_types() - 1));
+                                    " engine has cell types 00-" +
+                                    hex2(offered_cell_types(image_) - 1));
         if (!once(number, tiles_[static_cast<size_t>(type)].line, "tile " + hex2(type)))
             return false;
         section_ = Section::TILE;
@@ -407,7 +405,7 @@ private:
         const std::string usage = std::string(name) + " ROW COLUMN";
         SpriteText& sprite = level.sprites[which];
         if (!once(number, sprite.line, std::string(name) + " of " + level_name())) return false;
-        const uint16_t stored = get_level_word(TEXT_SPRITES[which].slot, current_level_);
+        const uint16_t stored = get_level_word(image_, TEXT_SPRITES[which].slot, current_level_);
         if (words.size() == 2 && words[1].substr(0, 5) == "word=") {
             uint16_t word = 0;
             if (!parse_word(words[1].substr(5), word))
@@ -472,7 +470,7 @@ private:
         if (words.size() != MAP_COLUMNS)
             return fail(number, "row " + std::to_string(row) + " of the map of " + level_name() +
                                     " has " + std::to_string(words.size()) + " cells, 32 expected");
-        const uint16_t base = level_map_address(current_level_);
+        const uint16_t base = level_map_address(image_, current_level_);
         for (int column = 0; column < MAP_COLUMNS; ++column) {
             const std::string_view cell = words[static_cast<size_t>(column)];
             int type = 0;
@@ -481,11 +479,12 @@ private:
                                         std::to_string(column) +
                                         ") is not a cell type of two hex digits");
             const size_t at = static_cast<size_t>(row * MAP_COLUMNS + column);
-            if (type >= offered_cell_types() && peek_byte(static_cast<uint16_t>(base + at)) != type)
+            if (type >= offered_cell_types(image_) &&
+                image_.peek_byte(static_cast<uint16_t>(base + at)) != type)
                 return fail(number, "cell type " + hex2(type) + " (row " + std::to_string(row) +
                                         ", column " + std::to_string(column) + ") is beyond the " +
                                         engine_name() + " engine's cell types 00-" +
-                                        hex2(offered_cell_types() - 1));
+                                        hex2(offered_cell_types(image_) - 1));
             level.map[at] = static_cast<uint8_t>(type);
         }
         level.row_lines[static_cast<size_t>(row)] = number;
@@ -577,7 +576,7 @@ private:
             displacement_from_steps(row, column, d.steps->first, d.steps->second);
         word = from_steps;
         if (!d.word || *d.word == from_steps) return true;
-        const uint16_t stored = get_level_word(SLOT_DISPLACEMENT, l);
+        const uint16_t stored = get_level_word(image_, SLOT_DISPLACEMENT, l);
         if (*d.word == stored) return true;
         if (from_steps == stored) {
             word = *d.word;
@@ -589,7 +588,7 @@ private:
     }
 
     bool gather(StagedWrites& writes) {
-        if (levels_line_ && !is_16k_engine() && level_count_ != level_count()) {
+        if (levels_line_ && !is_16k_engine(image_) && level_count_ != level_count(image_)) {
             const auto count = static_cast<uint8_t>(level_count_);
             if (!request(writes, LEVEL_COUNT_ADDRESS, count, levels_line_, "levels") ||
                 !request(writes, LEVEL_COUNT_COPY_ADDRESS, count, levels_line_, "levels"))
@@ -600,7 +599,7 @@ private:
             if (!level.line) continue;
             const int number = static_cast<int>(l);
             const std::string name = "level " + std::to_string(l);
-            const uint16_t base = level_map_address(number);
+            const uint16_t base = level_map_address(image_, number);
             for (uint16_t i = 0; i < MAP_SIZE; ++i)
                 if (!request(writes, static_cast<uint16_t>(base + i), level.map[i],
                              level.row_lines[static_cast<size_t>(i / MAP_COLUMNS)], name + " map"))
@@ -617,7 +616,7 @@ private:
                               displacement, level.displacement.line, name + " displacement"))
                 return false;
         }
-        const uint16_t tiles = tile_graphics_address();
+        const uint16_t tiles = tile_graphics_address(image_);
         for (size_t t = 0; t < tiles_.size(); ++t) {
             if (!tiles_[t].line) continue;
             for (int row = 0; row < TILE_ROWS; ++row) {
@@ -636,7 +635,7 @@ private:
         for (int row = 0; title_.line && row < static_cast<int>(TITLE_HEIGHT); row += 2) {
             for (int column = 0; column < static_cast<int>(TITLE_WIDTH); column += 2) {
                 const uint16_t address = title_byte_address(column, row);
-                uint8_t byte = peek_byte(address);
+                uint8_t byte = image_.peek_byte(address);
                 for (int r = row; r < row + 2; ++r)
                     for (int c = column; c < column + 2; ++c) {
                         const bool ink =
@@ -654,6 +653,7 @@ private:
 
     enum class Section { NONE, LEVEL, TILE, TITLE };
 
+    SnapshotImage& image_;
     std::string_view text_;
     const std::string& name_;
     std::string& error_;
@@ -678,8 +678,8 @@ private:
 
 }  // namespace
 
-bool import_game_text(std::string_view text, const std::string& text_name, std::string& error,
-                      int* changed_bytes, const TextImportOptions& options) {
-    TextReader reader(text, text_name, error, options);
+bool import_game_text(SnapshotImage& image, std::string_view text, const std::string& text_name,
+                      std::string& error, int* changed_bytes, const TextImportOptions& options) {
+    TextReader reader(image, text, text_name, error, options);
     return reader.read(changed_bytes);
 }

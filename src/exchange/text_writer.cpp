@@ -7,7 +7,6 @@
 #include "exchange/game_text.h"
 #include "exchange/level_facts.h"
 #include "exchange/title_picture.h"
-#include "image/snapshot_image.h"
 
 namespace {
 
@@ -19,8 +18,9 @@ void append(std::string& text, const char* format, auto... values) {
                                                                     : sizeof line - 1);
 }
 
-void write_sprite(std::string& text, const TextSprite& sprite, int level) {
-    const uint16_t word = get_level_word(sprite.slot, level);
+void write_sprite(const SnapshotImage& image, std::string& text, const TextSprite& sprite,
+                  int level) {
+    const uint16_t word = get_level_word(image, sprite.slot, level);
     int16_t row = 0, column = 0;
     if (word_on_map(word, &row, &column))
         append(text, "%s %d %d\n", sprite.name, row, column);
@@ -28,8 +28,9 @@ void write_sprite(std::string& text, const TextSprite& sprite, int level) {
         append(text, "%s word=0x%04x  # off the map, kept as it is\n", sprite.name, word);
 }
 
-void write_displacement(std::string& text, const LevelMap& map, int level) {
-    const uint16_t word = get_level_word(SLOT_DISPLACEMENT, level);
+void write_displacement(const SnapshotImage& image, std::string& text, const LevelMap& map,
+                        int level) {
+    const uint16_t word = get_level_word(image, SLOT_DISPLACEMENT, level);
     int dy = 0, dx = 0;
     if (displacement_steps(map, word, &dy, &dx))
         append(text, "displacement dy=%d dx=%d word=0x%04x\n", dy, dx, word);
@@ -53,7 +54,7 @@ void write_bits(std::string& text, uint8_t bits) {
     for (int column = 0; column < 8; ++column) text += (bits & (0x80 >> column)) ? '#' : '.';
 }
 
-void write_opening(std::string& text, const std::string& what) {
+void write_opening(const SnapshotImage& image, std::string& text, const std::string& what) {
     append(text, "%s %d\n", TEXT_FORMAT_NAME, TEXT_FORMAT_VERSION);
     // The name stays on its comment line whatever characters it holds.
     std::string shown = what;
@@ -63,43 +64,45 @@ void write_opening(std::string& text, const std::string& what) {
     text +=
         "# Levels, rows and columns count from 0 (rows 0-23 from the top, columns 0-31\n"
         "# from the left); cell types and tiles are hexadecimal; # is ink in a tile.\n";
-    append(text, "engine %s\n", is_16k_engine() ? "16k" : "48k");
+    append(text, "engine %s\n", is_16k_engine(image) ? "16k" : "48k");
 }
 
-void write_level_section(std::string& text, int level) {
-    const LevelMap map = read_level_map(level);
+void write_level_section(const SnapshotImage& image, std::string& text, int level) {
+    const LevelMap map = read_level_map(image, level);
     append(text, "\nlevel %d\n", level);
-    for (const TextSprite& sprite : TEXT_SPRITES) write_sprite(text, sprite, level);
-    write_displacement(text, map, level);
+    for (const TextSprite& sprite : TEXT_SPRITES) write_sprite(image, text, sprite, level);
+    write_displacement(image, text, map, level);
     write_map(text, map);
 }
 
 }  // namespace
 
-std::string export_level_text(const std::string& source_name, int level) {
+std::string export_level_text(const SnapshotImage& image, const std::string& source_name,
+                              int level) {
     std::string text;
     text.reserve(4000);
-    write_opening(text, "Level " + std::to_string(level) + " of " + source_name);
+    write_opening(image, text, "Level " + std::to_string(level) + " of " + source_name);
     text +=
         "# Only this level: take it in with --import-text --partial, under another\n"
         "# number with --level=N.\n";
-    write_level_section(text, level);
+    write_level_section(image, text, level);
     return text;
 }
 
-std::string export_game_text(const std::string& source_name) {
+std::string export_game_text(const SnapshotImage& image, const std::string& source_name) {
     std::string text;
-    text.reserve(is_16k_engine() ? 16000 : 150000);
-    write_opening(text, "The game data of " + source_name);
-    append(text, "levels %d\n", level_count());
+    text.reserve(is_16k_engine(image) ? 16000 : 150000);
+    write_opening(image, text, "The game data of " + source_name);
+    append(text, "levels %d\n", level_count(image));
 
-    for (int level = 0; level < max_level_count(); ++level) write_level_section(text, level);
+    for (int level = 0; level < max_level_count(image); ++level)
+        write_level_section(image, text, level);
 
-    const uint16_t tiles = tile_graphics_address();
-    for (int type = 0; type < offered_cell_types(); ++type) {
+    const uint16_t tiles = tile_graphics_address(image);
+    for (int type = 0; type < offered_cell_types(image); ++type) {
         append(text, "\ntile %02x\n", type);
         for (int row = 0; row < TILE_ROWS; ++row) {
-            write_bits(text, peek_byte(static_cast<uint16_t>(tiles + 8 * type + row)));
+            write_bits(text, image.peek_byte(static_cast<uint16_t>(tiles + 8 * type + row)));
             text += '\n';
         }
     }
@@ -107,7 +110,7 @@ std::string export_game_text(const std::string& source_name) {
     text += "\ntitle\n";
     for (int row = 0; row < static_cast<int>(TITLE_HEIGHT); ++row) {
         for (int column = 0; column < static_cast<int>(TITLE_WIDTH); ++column)
-            text += title_ink(column, row) ? '#' : '.';
+            text += title_ink(image, column, row) ? '#' : '.';
         text += '\n';
     }
     return text;

@@ -8,17 +8,19 @@
 #include <vector>
 
 #include "exchange/png_file.h"
+#include "image/snapshot_image.h"
 
 inline constexpr int SHEET_TILES_ACROSS = 16;
 inline constexpr uint32_t SHEET_CELL = 9;  // 8 pixels and the grid line after them
 
-uint32_t tile_sheet_width();
-uint32_t tile_sheet_height();
+uint32_t tile_sheet_width(const SnapshotImage& image);
+uint32_t tile_sheet_height(const SnapshotImage& image);
 
-IndexedPicture tile_sheet_picture();
+IndexedPicture tile_sheet_picture(const SnapshotImage& image);
 
 // Reads the tiles from a sheet (a darker pixel than mid-grey is ink; the
 // grid is ignored) and writes the changed bytes into the image. False with
 // `error` set, and the image untouched, when the sheet has another size or
 // a changed tile lies where the image cannot hold it.
-bool import_tile_sheet(const GreyPicture& sheet, std::string& error, int* changed_bytes = nullptr);
+bool import_tile_sheet(SnapshotImage& image, const GreyPicture& sheet, std::string& error,
+                       int* changed_bytes = nullptr);

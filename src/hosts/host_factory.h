@@ -6,8 +6,9 @@
 #include <string>
 #include "hosts/host_options.h"
 #include "pc/host.h"
+#include "pc/pc.h"
 
-std::unique_ptr<Host> make_headless_host(const HostOptions& options, std::string& error);
-std::unique_ptr<Host> make_window_host(const HostOptions& options, std::string& error);
-std::unique_ptr<Host> make_terminal_host(const HostOptions& options, std::string& error);
-std::unique_ptr<Host> make_web_host(const HostOptions& options, std::string& error);
+std::unique_ptr<Host> make_headless_host(Pc& pc, const HostOptions& options, std::string& error);
+std::unique_ptr<Host> make_window_host(Pc& pc, const HostOptions& options, std::string& error);
+std::unique_ptr<Host> make_terminal_host(Pc& pc, const HostOptions& options, std::string& error);
+std::unique_ptr<Host> make_web_host(Pc& pc, const HostOptions& options, std::string& error);

@@ -10,10 +10,12 @@
 
 #include "hosts/host_options.h"
 #include "pc/host.h"
+#include "pc/pc.h"
 
 // Builds a host; nullptr with the reason in `error` when it cannot run here
 // (no display, no terminal, a script that does not parse).
-using HostFactory = std::unique_ptr<Host> (*)(const HostOptions& options, std::string& error);
+using HostFactory = std::unique_ptr<Host> (*)(Pc& pc, const HostOptions& options,
+                                             std::string& error);
 
 enum class AutoChoice : uint8_t {
     NEVER,     // only when named with --host=

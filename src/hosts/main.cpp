@@ -8,7 +8,7 @@
 #include "exchange/exchange_command.h"
 #include "hosts/host_options.h"
 #include "hosts/host_table.h"
-#include "pc/machine.h"
+#include "pc/pc.h"
 #include "pc/outside_end.h"
 #include "pc/unhandled_calls.h"
 #include "shell/program_entry.h"
@@ -25,22 +25,24 @@ constexpr char VERSION_NOTICE[] =
     "This is free software: you are free to change and redistribute it.\n"
     "There is NO WARRANTY, to the extent permitted by law.\n";
 
-// Lives until after the exit handlers have run: restoring the video mode at
-// exit still talks to the host.
+// The PC of the process and the host that presents it. Both live until
+// after the exit handlers have run: restoring the video mode at exit still
+// talks to the host.
+Pc the_pc;
 std::unique_ptr<Host> the_host;
 
 void report(const std::string& message) {
     std::fprintf(stderr, "mmedit: %s\n", message.c_str());
 }
 
-std::unique_ptr<Host> make_named_host(const HostOptions& options) {
+std::unique_ptr<Host> make_named_host(Pc& pc, const HostOptions& options) {
     const HostEntry* entry = find_host(options.host);
     std::string error;
     std::unique_ptr<Host> host;
     if (!entry || !entry->make)
         error = "this mmedit was built without the " + options.host + " host";
     else
-        host = entry->make(options, error);
+        host = entry->make(pc, options, error);
     if (!host) {
         report(error);
         std::exit(entry && entry->make ? entry->failure_status : NO_HOST_EXIT_STATUS);
@@ -50,7 +52,7 @@ std::unique_ptr<Host> make_named_host(const HostOptions& options) {
 
 // Without --host: the first host of the table's automatic choice that
 // starts; a build with none of those runs headless.
-std::unique_ptr<Host> choose_host(const HostOptions& options) {
+std::unique_ptr<Host> choose_host(Pc& pc, const HostOptions& options) {
     size_t count = 0;
     const HostEntry* hosts = host_entries(count);
     bool any = false;
@@ -60,14 +62,14 @@ std::unique_ptr<Host> choose_host(const HostOptions& options) {
         any = true;
         if (entry.can_run_here && !entry.can_run_here()) continue;
         std::string error;
-        if (auto host = entry.make(options, error)) return host;
+        if (auto host = entry.make(pc, options, error)) return host;
         // A terminal was there: say why it would not do.
         if (entry.choice == AutoChoice::REPORTED && !error.empty()) report(error);
     }
     if (!any) {
         HostOptions headless = options;
         headless.host = "headless";
-        return make_named_host(headless);
+        return make_named_host(pc, headless);
     }
     report("no display or terminal to run on (try --host=headless)");
     std::exit(NO_HOST_EXIT_STATUS);
@@ -102,10 +104,10 @@ int main(int argc, char** argv) {
     }
 
     watch_outside_end_signals();
-    the_host = options.host.empty() ? choose_host(options) : make_named_host(options);
+    the_host = options.host.empty() ? choose_host(the_pc, options) : make_named_host(the_pc, options);
     std::atexit(report_unhandled_calls);
-    power_on(the_host.get());
+    power_on(the_pc, the_host.get());
     // Through exit() rather than a return: a host whose waits unwind and
     // rewind the stack (the browser's) sees the program end only there.
-    std::exit(mmedit_main(argc, argv));
+    std::exit(mmedit_main(the_pc, argc, argv));
 }

@@ -21,24 +21,24 @@ bool same_video(const VideoAdapter& a, const VideoAdapter& b) {
 
 }  // namespace
 
-FramebufferSpan visible_framebuffer(uint8_t bios_mode) {
+FramebufferSpan visible_framebuffer(Pc& pc, uint8_t bios_mode) {
     const BiosModeInfo* info = bios_mode_info(bios_mode);
     if (!info) return {nullptr, 0};
-    return {segment_memory(info->segment)->data(), info->visible_bytes};
+    return {pc.segment_memory(info->segment)->data(), info->visible_bytes};
 }
 
-bool ScreenWatch::changed() const {
+bool ScreenWatch::changed(Pc& pc) const {
     if (!remembered_) return true;
-    if (machine.video.mode != mode_ || !same_video(machine.video, video_)) return true;
-    const FramebufferSpan span = visible_framebuffer(mode_);
+    if (pc.bios_mode() != mode_ || !same_video(pc.video, video_)) return true;
+    const FramebufferSpan span = visible_framebuffer(pc, mode_);
     return span.size != bytes_.size() ||
            (span.size != 0 && std::memcmp(span.data, bytes_.data(), span.size) != 0);
 }
 
-void ScreenWatch::remember() {
-    mode_ = machine.video.mode;
-    video_ = machine.video;
-    const FramebufferSpan span = visible_framebuffer(mode_);
+void ScreenWatch::remember(Pc& pc) {
+    mode_ = pc.bios_mode();
+    video_ = pc.video;
+    const FramebufferSpan span = visible_framebuffer(pc, mode_);
     bytes_.assign(span.data, span.data + span.size);
     remembered_ = true;
 }

@@ -6,15 +6,15 @@
 #include <cstdint>
 #include <vector>
 
-#include "pc/machine.h"
+#include "pc/pc.h"
 
 class ScreenWatch {
 public:
     // True when nothing has been remembered yet, or when anything the
     // picture depends on differs from the remembered copy.
-    bool changed() const;
+    bool changed(Pc& pc) const;
     // Takes the copy of the screen as it is now.
-    void remember();
+    void remember(Pc& pc);
     // Forgets the copy, so that the next changed() is true.
     void forget() { remembered_ = false; }
 
@@ -30,4 +30,4 @@ struct FramebufferSpan {
     const uint8_t* data;
     uint32_t size;
 };
-FramebufferSpan visible_framebuffer(uint8_t bios_mode);
+FramebufferSpan visible_framebuffer(Pc& pc, uint8_t bios_mode);

@@ -5,7 +5,6 @@
 #include "image/engine_upgrade.h"
 
 #include "image/game_memory.h"
-#include "image/snapshot_image.h"
 
 // Cell types 10 to 18: double-line wall pieces, top row first, bit 7 leftmost.
 const uint8_t extra_tile_bitmaps[72] = {
@@ -62,30 +61,34 @@ constexpr uint8_t Z80_JR_C = 0x38;
 
 }  // namespace
 
-void move_within_image(uint16_t destination, uint16_t source, uint16_t count) {
+void move_within_image(SnapshotImage& image, uint16_t destination, uint16_t source,
+                       uint16_t count) {
     for (uint16_t i = 0; i < count; ++i) {
-        poke_byte(uint16_t(destination + i), peek_byte(uint16_t(source + i)));
+        image.poke_byte(uint16_t(destination + i), image.peek_byte(uint16_t(source + i)));
     }
 }
 
-void copy_into_image(uint16_t destination, const uint8_t* source, uint16_t count) {
+void copy_into_image(SnapshotImage& image, uint16_t destination, const uint8_t* source,
+                     uint16_t count) {
     for (uint16_t i = 0; i < count; ++i) {
-        poke_byte(uint16_t(destination + i), source[i]);
+        image.poke_byte(uint16_t(destination + i), source[i]);
     }
 }
 
-void upgrade_engine() {
+void upgrade_engine(SnapshotImage& image) {
     // Level 1's map is moved before the tiles land in its old place.
-    move_within_image(MAPS_48K, MAP_16K_LEVEL_0, MAP_SIZE);
-    move_within_image(uint16_t(MAPS_48K + 1 * MAP_SIZE), MAP_16K_LEVEL_1, MAP_SIZE);
-    move_within_image(uint16_t(MAPS_48K + 2 * MAP_SIZE), MAP_16K_LEVEL_2, MAP_SIZE);
-    move_within_image(uint16_t(MAPS_48K + 3 * MAP_SIZE), MAP_16K_LEVEL_3, MAP_SIZE);
-    move_within_image(TILES_48K, TILES_16K, TILES_16K_SIZE);
-    copy_into_image(EXTRA_TILES_48K, extra_tile_bitmaps, uint16_t(sizeof extra_tile_bitmaps));
-    copy_into_image(ENGINE_MARK_ADDRESS, level_select_patch, uint16_t(sizeof level_select_patch));
-    poke_byte(TILE_POINTER_ADDRESS, uint8_t(TILES_48K & 0xFF));
-    poke_byte(uint16_t(TILE_POINTER_ADDRESS + 1), uint8_t(TILES_48K >> 8));
-    poke_byte(LEVEL_COMPARE_COPY, Z80_CP_N);
-    poke_byte(LEVEL_COUNT_COPY_ADDRESS, uint8_t(LEVELS_48K));
-    poke_byte(uint16_t(LEVEL_COMPARE_COPY + 2), Z80_JR_C);
+    move_within_image(image, MAPS_48K, MAP_16K_LEVEL_0, MAP_SIZE);
+    move_within_image(image, uint16_t(MAPS_48K + 1 * MAP_SIZE), MAP_16K_LEVEL_1, MAP_SIZE);
+    move_within_image(image, uint16_t(MAPS_48K + 2 * MAP_SIZE), MAP_16K_LEVEL_2, MAP_SIZE);
+    move_within_image(image, uint16_t(MAPS_48K + 3 * MAP_SIZE), MAP_16K_LEVEL_3, MAP_SIZE);
+    move_within_image(image, TILES_48K, TILES_16K, TILES_16K_SIZE);
+    copy_into_image(image, EXTRA_TILES_48K, extra_tile_bitmaps,
+                    uint16_t(sizeof extra_tile_bitmaps));
+    copy_into_image(image, ENGINE_MARK_ADDRESS, level_select_patch,
+                    uint16_t(sizeof level_select_patch));
+    image.poke_byte(TILE_POINTER_ADDRESS, uint8_t(TILES_48K & 0xFF));
+    image.poke_byte(uint16_t(TILE_POINTER_ADDRESS + 1), uint8_t(TILES_48K >> 8));
+    image.poke_byte(LEVEL_COMPARE_COPY, Z80_CP_N);
+    image.poke_byte(LEVEL_COUNT_COPY_ADDRESS, uint8_t(LEVELS_48K));
+    image.poke_byte(uint16_t(LEVEL_COMPARE_COPY + 2), Z80_JR_C);
 }

@@ -2,8 +2,6 @@
 // image as it is now, so a revert or an engine upgrade changes all of them.
 #include "image/game_memory.h"
 
-#include "image/snapshot_image.h"
-
 namespace {
 
 // Where the 16K engine keeps its four maps: not in level order.
@@ -17,24 +15,27 @@ uint16_t level_word_address(int slot, int level) {
 
 }  // namespace
 
-bool is_16k_engine() {
-    return peek_byte(ENGINE_MARK_ADDRESS) == ENGINE_16K_MARK;
+bool is_16k_engine(const SnapshotImage& image) {
+    return image.peek_byte(ENGINE_MARK_ADDRESS) == ENGINE_16K_MARK;
 }
 
-int max_level_count() {
-    return is_16k_engine() ? LEVELS_16K : LEVELS_48K;
+int max_level_count(const SnapshotImage& image) {
+    return is_16k_engine(image) ? LEVELS_16K : LEVELS_48K;
 }
 
-int level_count() {
-    return is_16k_engine() ? LEVELS_16K : peek_byte(LEVEL_COUNT_ADDRESS);
+int offered_cell_types(const SnapshotImage& image) {
+    return is_16k_engine(image) ? CELL_TYPES_16K : CELL_TYPES_48K;
 }
 
-void set_last_level(int count) {
-    if (is_16k_engine()) return;
-    poke_byte(LEVEL_COUNT_ADDRESS, static_cast<uint8_t>(count));
-    poke_byte(LEVEL_COUNT_COPY_ADDRESS, static_cast<uint8_t>(count));
+int level_count(const SnapshotImage& image) {
+    return is_16k_engine(image) ? LEVELS_16K : image.peek_byte(LEVEL_COUNT_ADDRESS);
 }
 
+void set_last_level(SnapshotImage& image, int count) {
+    if (is_16k_engine(image)) return;
+    image.poke_byte(LEVEL_COUNT_ADDRESS, static_cast<uint8_t>(count));
+    image.poke_byte(LEVEL_COUNT_COPY_ADDRESS, static_cast<uint8_t>(count));
+}
 int16_t to_screen_offset(int16_t column, int16_t row) {
     return static_cast<int16_t>(static_cast<int16_t>(row / 8) * DISPLAY_THIRD +
                                 static_cast<int16_t>(row % 8) * CHARACTER_ROW + column);
@@ -47,32 +48,34 @@ void from_screen_offset(int16_t offset, int16_t* row, int16_t* column) {
     *column = static_cast<int16_t>(within_third % CHARACTER_ROW);
 }
 
-uint16_t get_level_word(int slot, int level) {
-    return peek_word(level_word_address(slot, level));
+uint16_t get_level_word(const SnapshotImage& image, int slot, int level) {
+    return image.peek_word(level_word_address(slot, level));
 }
 
-void set_level_word(int slot, int level, uint16_t value) {
-    poke_word(level_word_address(slot, level), value);
+void set_level_word(SnapshotImage& image, int slot, int level, uint16_t value) {
+    image.poke_word(level_word_address(slot, level), value);
 }
 
-void get_level_position(int slot, int level, int16_t* row, int16_t* column) {
-    from_screen_offset(static_cast<int16_t>(get_level_word(slot, level)), row, column);
+void get_level_position(const SnapshotImage& image, int slot, int level, int16_t* row,
+                        int16_t* column) {
+    from_screen_offset(static_cast<int16_t>(get_level_word(image, slot, level)), row, column);
 }
 
-void set_level_position(int slot, int level, int16_t row, int16_t column) {
-    set_level_word(slot, level, static_cast<uint16_t>(to_screen_offset(column, row)));
+void set_level_position(SnapshotImage& image, int slot, int level, int16_t row, int16_t column) {
+    set_level_word(image, slot, level, static_cast<uint16_t>(to_screen_offset(column, row)));
 }
 
-uint16_t level_map_address(int level) {
-    if (is_16k_engine()) return level >= 0 && level < LEVELS_16K ? MAPS_16K[level] : MAPS_48K;
+uint16_t level_map_address(const SnapshotImage& image, int level) {
+    if (is_16k_engine(image)) return level >= 0 && level < LEVELS_16K ? MAPS_16K[level] : MAPS_48K;
     return static_cast<uint16_t>(MAPS_48K + MAP_SIZE * level);
 }
 
-uint16_t tile_graphics_address() {
-    return peek_word(TILE_POINTER_ADDRESS);
+uint16_t tile_graphics_address(const SnapshotImage& image) {
+    return image.peek_word(TILE_POINTER_ADDRESS);
 }
 
-void write_cell(int level, int column, int row, int cell_type) {
-    poke_byte(static_cast<uint16_t>(level_map_address(level) + MAP_COLUMNS * row + column),
-              static_cast<uint8_t>(cell_type));
+void write_cell(SnapshotImage& image, int level, int column, int row, int cell_type) {
+    image.poke_byte(
+        static_cast<uint16_t>(level_map_address(image, level) + MAP_COLUMNS * row + column),
+        static_cast<uint8_t>(cell_type));
 }

@@ -2,8 +2,6 @@
 
 #include <cstddef>
 
-#include "image/snapshot_image.h"
-
 namespace {
 
 uint16_t record_address(int level) {
@@ -17,28 +15,28 @@ void put_word(std::array<uint8_t, LEVEL_RECORD_SIZE>& record, int slot, uint16_t
 
 }  // namespace
 
-bool level_in_range(int level) {
-    return level >= 0 && level < max_level_count();
+bool level_in_range(const SnapshotImage& image, int level) {
+    return level >= 0 && level < max_level_count(image);
 }
 
-LevelContent read_level(int level) {
+LevelContent read_level(const SnapshotImage& image, int level) {
     LevelContent content;
-    const uint16_t map = level_map_address(level);
+    const uint16_t map = level_map_address(image, level);
     for (uint16_t i = 0; i < MAP_SIZE; ++i)
-        content.map[i] = peek_byte(static_cast<uint16_t>(map + i));
+        content.map[i] = image.peek_byte(static_cast<uint16_t>(map + i));
     const uint16_t record = record_address(level);
     for (uint16_t i = 0; i < LEVEL_RECORD_SIZE; ++i)
-        content.record[i] = peek_byte(static_cast<uint16_t>(record + i));
+        content.record[i] = image.peek_byte(static_cast<uint16_t>(record + i));
     return content;
 }
 
-void write_level(int level, const LevelContent& content) {
-    const uint16_t map = level_map_address(level);
+void write_level(SnapshotImage& image, int level, const LevelContent& content) {
+    const uint16_t map = level_map_address(image, level);
     for (uint16_t i = 0; i < MAP_SIZE; ++i)
-        poke_byte(static_cast<uint16_t>(map + i), content.map[i]);
+        image.poke_byte(static_cast<uint16_t>(map + i), content.map[i]);
     const uint16_t record = record_address(level);
     for (uint16_t i = 0; i < LEVEL_RECORD_SIZE; ++i)
-        poke_byte(static_cast<uint16_t>(record + i), content.record[i]);
+        image.poke_byte(static_cast<uint16_t>(record + i), content.record[i]);
 }
 
 LevelContent empty_level() {
@@ -53,45 +51,46 @@ LevelContent empty_level() {
     return content;
 }
 
-bool level_is_empty(int level) {
-    const uint16_t map = level_map_address(level);
+bool level_is_empty(const SnapshotImage& image, int level) {
+    const uint16_t map = level_map_address(image, level);
     for (uint16_t i = 0; i < MAP_SIZE; ++i)
-        if (peek_byte(static_cast<uint16_t>(map + i)) != 0) return false;
+        if (image.peek_byte(static_cast<uint16_t>(map + i)) != 0) return false;
     return true;
 }
 
-bool swap_levels(int a, int b) {
-    if (!level_in_range(a) || !level_in_range(b)) return false;
-    const LevelContent first = read_level(a);
-    write_level(a, read_level(b));
-    write_level(b, first);
+bool swap_levels(SnapshotImage& image, int a, int b) {
+    if (!level_in_range(image, a) || !level_in_range(image, b)) return false;
+    const LevelContent first = read_level(image, a);
+    write_level(image, a, read_level(image, b));
+    write_level(image, b, first);
     return true;
 }
 
-bool move_level(int from, int to) {
-    if (!level_in_range(from) || !level_in_range(to)) return false;
+bool move_level(SnapshotImage& image, int from, int to) {
+    if (!level_in_range(image, from) || !level_in_range(image, to)) return false;
     if (from == to) return true;
     const int step = from < to ? 1 : -1;
-    const LevelContent moving = read_level(from);
-    for (int level = from; level != to; level += step) write_level(level, read_level(level + step));
-    write_level(to, moving);
+    const LevelContent moving = read_level(image, from);
+    for (int level = from; level != to; level += step)
+        write_level(image, level, read_level(image, level + step));
+    write_level(image, to, moving);
     return true;
 }
 
-bool copy_level(int from, int to) {
-    if (!level_in_range(from) || !level_in_range(to)) return false;
-    if (from != to) write_level(to, read_level(from));
+bool copy_level(SnapshotImage& image, int from, int to) {
+    if (!level_in_range(image, from) || !level_in_range(image, to)) return false;
+    if (from != to) write_level(image, to, read_level(image, from));
     return true;
 }
 
-bool clear_level(int level) {
-    if (!level_in_range(level)) return false;
-    write_level(level, empty_level());
+bool clear_level(SnapshotImage& image, int level) {
+    if (!level_in_range(image, level)) return false;
+    write_level(image, level, empty_level());
     return true;
 }
 
-bool make_last_played(int level) {
-    if (!level_in_range(level)) return false;
-    set_last_level(level + 1);
+bool make_last_played(SnapshotImage& image, int level) {
+    if (!level_in_range(image, level)) return false;
+    set_last_level(image, level + 1);
     return true;
 }

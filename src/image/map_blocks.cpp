@@ -1,7 +1,5 @@
 #include "image/map_blocks.h"
 
-#include "image/snapshot_image.h"
-
 namespace {
 
 constexpr int CELLS = MAP_ROWS * MAP_COLUMNS;
@@ -35,12 +33,12 @@ bool area_contains(const CellArea& area, int column, int row) {
     return column >= area.left && column <= area.right && row >= area.top && row <= area.bottom;
 }
 
-uint8_t read_cell(int level, int column, int row) {
-    return peek_byte(static_cast<uint16_t>(level_map_address(level) +
-                                           static_cast<uint32_t>(row * MAP_COLUMNS + column)));
+uint8_t read_cell(const SnapshotImage& image, int level, int column, int row) {
+    return image.peek_byte(static_cast<uint16_t>(
+        level_map_address(image, level) + static_cast<uint32_t>(row * MAP_COLUMNS + column)));
 }
 
-int flood_fill_cells(int level, int column, int row, int cell_type) {
+int flood_fill_cells(SnapshotImage& image, int level, int column, int row, int cell_type) {
     if (!on_map(column, row)) return 0;
     const uint8_t replacement = static_cast<uint8_t>(cell_type);
 
@@ -50,7 +48,7 @@ int flood_fill_cells(int level, int column, int row, int cell_type) {
     uint8_t map[CELLS];
     uint8_t original[CELLS];
     for (int i = 0; i < CELLS; ++i) {
-        map[i] = read_cell(level, i % MAP_COLUMNS, i / MAP_COLUMNS);
+        map[i] = read_cell(image, level, i % MAP_COLUMNS, i / MAP_COLUMNS);
         original[i] = map[i];
     }
     const int start = row * MAP_COLUMNS + column;
@@ -80,38 +78,39 @@ int flood_fill_cells(int level, int column, int row, int cell_type) {
     int written = 0;
     for (int i = 0; i < CELLS; ++i) {
         if (map[i] == original[i]) continue;
-        write_cell(level, i % MAP_COLUMNS, i / MAP_COLUMNS, replacement);
+        write_cell(image, level, i % MAP_COLUMNS, i / MAP_COLUMNS, replacement);
         ++written;
     }
     return written;
 }
 
-void fill_cell_area(int level, const CellArea& area, int cell_type) {
+void fill_cell_area(SnapshotImage& image, int level, const CellArea& area, int cell_type) {
     for (int r = area.top; r <= area.bottom; ++r) {
-        for (int c = area.left; c <= area.right; ++c) write_cell(level, c, r, cell_type);
+        for (int c = area.left; c <= area.right; ++c) write_cell(image, level, c, r, cell_type);
     }
 }
 
-void outline_cell_area(int level, const CellArea& area, int cell_type) {
+void outline_cell_area(SnapshotImage& image, int level, const CellArea& area, int cell_type) {
     for (int r = area.top; r <= area.bottom; ++r) {
         for (int c = area.left; c <= area.right; ++c) {
             const bool border =
                 r == area.top || r == area.bottom || c == area.left || c == area.right;
-            if (border) write_cell(level, c, r, cell_type);
+            if (border) write_cell(image, level, c, r, cell_type);
         }
     }
 }
 
-void copy_cell_area(int level, const CellArea& area, CellBlock& block) {
+void copy_cell_area(const SnapshotImage& image, int level, const CellArea& area, CellBlock& block) {
     block.width = static_cast<int16_t>(area.right - area.left + 1);
     block.height = static_cast<int16_t>(area.bottom - area.top + 1);
     int k = 0;
     for (int r = area.top; r <= area.bottom; ++r) {
-        for (int c = area.left; c <= area.right; ++c) block.cells[k++] = read_cell(level, c, r);
+        for (int c = area.left; c <= area.right; ++c)
+            block.cells[k++] = read_cell(image, level, c, r);
     }
 }
 
-int paste_cell_block(int level, int column, int row, const CellBlock& block) {
+int paste_cell_block(SnapshotImage& image, int level, int column, int row, const CellBlock& block) {
     if (block.width <= 0 || block.height <= 0 || block.width > MAP_COLUMNS ||
         block.height > MAP_ROWS) {
         return 0;
@@ -120,7 +119,7 @@ int paste_cell_block(int level, int column, int row, const CellBlock& block) {
     for (int r = 0; r < block.height; ++r) {
         for (int c = 0; c < block.width; ++c) {
             if (!on_map(column + c, row + r)) continue;
-            write_cell(level, column + c, row + r, block.cells[r * block.width + c]);
+            write_cell(image, level, column + c, row + r, block.cells[r * block.width + c]);
             ++written;
         }
     }

@@ -28,19 +28,21 @@ struct CellBlock {
 CellArea area_between(int column_a, int row_a, int column_b, int row_b);
 bool area_contains(const CellArea& area, int column, int row);
 
-uint8_t read_cell(int level, int column, int row);
+uint8_t read_cell(const SnapshotImage& image, int level, int column, int row);
 
 // The 4-connected region of cells that share the type of (column, row)
 // takes cell_type; returns how many cells changed (0 when the types are the
 // same already, or when the position is outside the map).
-int flood_fill_cells(int level, int column, int row, int cell_type);
+int flood_fill_cells(SnapshotImage& image, int level, int column, int row, int cell_type);
 
 // Every cell of the area, or only its border, takes cell_type.
-void fill_cell_area(int level, const CellArea& area, int cell_type);
-void outline_cell_area(int level, const CellArea& area, int cell_type);
+void fill_cell_area(SnapshotImage& image, int level, const CellArea& area, int cell_type);
+void outline_cell_area(SnapshotImage& image, int level, const CellArea& area, int cell_type);
 
-void copy_cell_area(int level, const CellArea& area, CellBlock& block);
+void copy_cell_area(const SnapshotImage& image, int level, const CellArea& area,
+                    CellBlock& block);
 // Writes the block with its top-left cell at (column, row); whatever falls
 // beyond the right or bottom edge of the map is left out. Returns the
 // number of cells written.
-int paste_cell_block(int level, int column, int row, const CellBlock& block);
+int paste_cell_block(SnapshotImage& image, int level, int column, int row,
+                     const CellBlock& block);

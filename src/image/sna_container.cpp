@@ -23,6 +23,10 @@ void write_raw(const DecodedSnapshot&, const BankBlock&, const uint8_t* data, si
 
 }  // namespace
 
+Resemblance sna_resemblance(const std::vector<uint8_t>& file) {
+    return file.size() >= SNA_48K_SIZE ? Resemblance::FITS : Resemblance::TOO_SHORT;
+}
+
 bool decode_sna(std::vector<uint8_t> file, DecodedSnapshot& out, std::string& why) {
     why.clear();
     if (file.size() < SNA_48K_SIZE) return false;  // reported without a reason

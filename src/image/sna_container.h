@@ -13,5 +13,7 @@ inline constexpr size_t SNA_48K_SIZE = 27 + 3 * BANK_SIZE;
 inline constexpr size_t SNA_128K_SIZE = SNA_48K_SIZE + 4 + 5 * BANK_SIZE;
 inline constexpr size_t SNA_128K_LONG_SIZE = SNA_128K_SIZE + BANK_SIZE;
 
+// Any file as long as a 48K .sna fits; a shorter one is none.
+Resemblance sna_resemblance(const std::vector<uint8_t>& file);
 bool decode_sna(std::vector<uint8_t> file, DecodedSnapshot& out, std::string& why);
 std::vector<uint8_t> encode_sna(const DecodedSnapshot& loaded, const MemoryBanks& current);

@@ -1,62 +1,57 @@
+// Detection weighs what each format's content says against the name:
+//   1. a format's own mark decides;
+//   2. then a close shape, unless the name is that of a format any content
+//      fits and the file is long enough for it;
+//   3. then the name;
+//   4. then a loose shape;
+//   5. and what is none of them is read as the last format of the table.
 #include "image/snapshot_detect.h"
 
-#include <cctype>
-#include <cstring>
-
-#include "image/sna_container.h"
+#include "image/snapshot_formats.h"
 
 namespace {
 
-// Whether the name ends in the extension (with its dot), in any case.
-bool has_extension(const char* path, const char* extension) {
-    if (!path) return false;
-    const size_t length = std::strlen(path);
-    const size_t wanted = std::strlen(extension);
-    if (length < wanted) return false;
-    for (size_t i = 0; i < wanted; ++i)
-        if (std::tolower(static_cast<unsigned char>(path[length - wanted + i])) != extension[i])
-            return false;
-    return true;
-}
+struct Detected {
+    const SnapshotFormatRow* row;
+    bool by_shape;  // chosen for a shape its content has, not for a mark or the name
+};
 
-// A version 2 or 3 header: program counter 0 and a known further length.
-bool z80_later_version_shape(const std::vector<uint8_t>& file) {
-    if (file.size() < 32 || file[6] != 0 || file[7] != 0) return false;
-    const unsigned extra = static_cast<unsigned>(file[30] | (file[31] << 8));
-    return extra == 23 || extra == 54 || extra == 55;
-}
-
-// A compressed version 1 file: the compression bit, a program counter, and
-// the end marker 00 ED ED 00 closing the file.
-bool z80_version1_shape(const std::vector<uint8_t>& file) {
-    if (file.size() < 34) return false;
-    if (file[6] == 0 && file[7] == 0) return false;
-    const uint8_t flags = file[12] == 0xFF ? 1 : file[12];
-    const uint8_t* end = file.data() + file.size() - 4;
-    return (flags & 0x20) && end[0] == 0 && end[1] == 0xED && end[2] == 0xED && end[3] == 0;
+Detected detect(const std::vector<uint8_t>& file, const char* path) {
+    const std::span<const SnapshotFormatRow> formats = snapshot_formats();
+    const SnapshotFormatRow* named = format_named_by(path);
+    // A name counts only when the file is long enough to be that format.
+    if (named && named->detect(file) == Resemblance::TOO_SHORT) named = nullptr;
+    const SnapshotFormatRow* close = nullptr;
+    const SnapshotFormatRow* loose = nullptr;
+    for (const SnapshotFormatRow& row : formats) {
+        const Resemblance resemblance = row.detect(file);
+        if (resemblance == Resemblance::SIGNATURE) return {&row, false};
+        if (resemblance == Resemblance::CLOSE_SHAPE && !close) close = &row;
+        if (resemblance == Resemblance::LOOSE_SHAPE && !loose) loose = &row;
+    }
+    const bool named_plain = named && named->detect(file) == Resemblance::FITS;
+    if (close && !named_plain) return {close, named != close};
+    if (named) return {named, false};
+    if (loose) return {loose, true};
+    return {&formats.back(), false};
 }
 
 }  // namespace
 
 SnapshotFormat detect_snapshot_format(const std::vector<uint8_t>& file, const char* path) {
-    if (file.size() >= 4 && std::memcmp(file.data(), "ZXST", 4) == 0) return SnapshotFormat::SZX;
-    // A .sna's header can take this shape by chance; its name and size
-    // then say which it is.
-    const bool named_sna = has_extension(path, ".sna") && file.size() >= SNA_48K_SIZE;
-    if (z80_later_version_shape(file) && !named_sna) return SnapshotFormat::Z80;
-    if (has_extension(path, ".z80")) return SnapshotFormat::Z80;
-    if (has_extension(path, ".szx")) return SnapshotFormat::SZX;
-    if (z80_version1_shape(file) && !named_sna) return SnapshotFormat::Z80;
-    return SnapshotFormat::SNA;
+    return detect(file, path).row->format;
 }
 
 bool decode_snapshot_any(std::vector<uint8_t> file, const char* path, DecodedSnapshot& out,
                          std::string& why) {
-    const SnapshotFormat format = detect_snapshot_format(file, path);
-    const bool may_be_sna = format == SnapshotFormat::Z80 && !has_extension(path, ".z80") &&
-                            file.size() >= SNA_48K_SIZE;
-    if (!may_be_sna) return decode_snapshot_file(format, std::move(file), out, why);
+    const Detected detected = detect(file, path);
+    const SnapshotFormatRow& plain = snapshot_formats().back();
+    // A file that only took another format's shape by chance is read as
+    // the plain format when it fits one.
+    const bool may_be_plain =
+        detected.by_shape && detected.row != &plain && plain.detect(file) == Resemblance::FITS;
+    if (!may_be_plain) return detected.row->decode(std::move(file), out, why);
     std::vector<uint8_t> copy = file;
-    if (decode_snapshot_file(format, std::move(copy), out, why)) return true;
-    return decode_snapshot_file(SnapshotFormat::SNA, std::move(file), out, why);
+    if (detected.row->decode(std::move(copy), out, why)) return true;
+    return plain.decode(std::move(file), out, why);
 }

@@ -1,5 +1,6 @@
-// Telling a snapshot's format: by its content first (the .szx signature,
-// the shape of a .z80 header), by the file name's extension after. What is
+// Telling a snapshot's format: what each format of the table
+// (image/snapshot_formats.h) finds in the content, its own mark or the
+// shape of its header, weighed against the file name's extension. What is
 // none of them is read as a .sna.
 #pragma once
 #include <cstdint>

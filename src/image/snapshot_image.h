@@ -1,52 +1,88 @@
 // The snapshot file held in memory: a .sna (48K or 128K), .z80 (versions 1
 // to 3, 48K or 128K) or .szx (48K or 128K) file, whose RAM at 0x4000-0xFFFF
 // is read and written by Spectrum address through the accessors below,
-// loaded from and saved to the file named by snapshot_path in its own
-// format. SNAPSHOT_SIZE is the size of a 48K .sna.
+// loaded from and saved to its path in its own format. The image owns its
+// banks, the file it was loaded from and the history of its edits; every
+// write goes through poke_byte, which tells the history first.
+// SNAPSHOT_SIZE is the size of a 48K .sna.
 #pragma once
 #include <cstdint>
+#include <memory>
+#include <string>
 #include <vector>
+
+#include "image/edit_history.h"
+#include "image/snapshot_layout.h"
+#include "image/view_pages.h"
 
 inline constexpr uint32_t SNAPSHOT_SIZE = 49179;
 inline constexpr uint32_t SNA_HEADER_SIZE = 27;
-inline constexpr uint16_t RAM_START = 0x4000;
 
-// The file every load and save uses; points at the built-in default name or
-// at a command-line argument.
-extern const char* snapshot_path;
+// The file a run uses when none is named.
 extern const char DEFAULT_SNAPSHOT_PATH[];
 
-// Byte and word accessors by Spectrum address. Addresses below 0x4000 (the
-// ROM) are outside the image: they read as 0xFF and ignore writes.
-uint8_t peek_byte(uint16_t address);
-void poke_byte(uint16_t address, uint8_t value);
-uint16_t peek_word(uint16_t address);
-void poke_word(uint16_t address, uint16_t value);
+class SnapshotImage {
+public:
+    // A blank 48K .sna image with nothing loaded, named DEFAULT_SNAPSHOT_PATH.
+    SnapshotImage();
+    // The banks, the page table and the history point into the image.
+    SnapshotImage(const SnapshotImage&) = delete;
+    SnapshotImage& operator=(const SnapshotImage&) = delete;
 
-// Whole-file load and save of snapshot_path; non-zero on success. A failed
-// load leaves the image untouched; a failed save leaves the file untouched.
-// A save writes the loaded file back with only the memory of the banks the
-// editor sees re-coded, and only where they changed.
-int load_snapshot();
-int save_snapshot();
+    // The file every load and save uses.
+    const std::string& path() const { return path_; }
+    void set_path(std::string path) { path_ = std::move(path); }
 
-// Why the last load failed, for a line under "Could not load FILE"; empty
-// when the file was simply missing or too short for a .sna, or after a load
-// that succeeded.
-const char* snapshot_load_error();
+    // Byte and word accessors by Spectrum address. Addresses below 0x4000
+    // (the ROM) are outside the image: they read as 0xFF and ignore writes.
+    uint8_t peek_byte(uint16_t address) const { return view_byte(pages_, address); }
+    void poke_byte(uint16_t address, uint8_t value);
+    uint16_t peek_word(uint16_t address) const;
+    void poke_word(uint16_t address, uint16_t value);
 
-// The whole file for the current image, in the format it was loaded from.
-std::vector<uint8_t> encode_snapshot();
-// Writes the current image, in the loaded file's format, atomically to path
-// (another file than snapshot_path); non-zero on success.
-int save_snapshot_to(const char* path);
-// The extension of the loaded file's format, with its dot (".sna", ".z80",
-// ".szx").
-const char* snapshot_extension();
+    // Whole-file load and save of path(); true on success. A failed load
+    // leaves the image untouched; a failed save leaves the file untouched.
+    // A save writes the loaded file back with only the memory of the banks
+    // the editor sees re-coded, and only where they changed.
+    bool load();
+    bool save();
 
-// Bytes of the last loaded .sna beyond the 49,179 of a 48K one (a 128K
-// snapshot's tail), written back as they were; 0 for the other formats.
-uint32_t snapshot_surplus_size();
+    // Why the last load failed, for a line under "Could not load FILE";
+    // empty when the file was simply missing or too short for a .sna, or
+    // after a load that succeeded.
+    const std::string& load_error() const { return load_error_; }
 
-// Back to a blank 48K .sna image with nothing loaded, as at program start.
-void clear_snapshot_image();
+    // The whole file for the current image, in the format it was loaded from.
+    std::vector<uint8_t> encode() const;
+    // Writes the current image, in the loaded file's format, atomically to
+    // `path` (another file than path()); true on success.
+    bool save_to(const char* path) const;
+    // The extension of the loaded file's format, with its dot (".sna",
+    // ".z80", ".szx").
+    const char* extension() const;
+    SnapshotFormat format() const { return loaded_.format; }
+
+    // Bytes of the last loaded .sna beyond the 49,179 of a 48K one (a 128K
+    // snapshot's tail), written back as they were; 0 for the other formats.
+    uint32_t surplus_size() const;
+
+    // Back to a blank 48K .sna image with nothing loaded; the path and the
+    // history stay as they are.
+    void clear();
+
+    EditHistory& history() { return history_; }
+    const EditHistory& history() const { return history_; }
+
+private:
+    void show_view(const std::array<uint8_t, 3>& banks);
+    void start_blank();
+
+    std::string path_ = DEFAULT_SNAPSHOT_PATH;
+    std::unique_ptr<MemoryBanks> banks_ = std::make_unique<MemoryBanks>();
+    // The bank shown in each 16K page of the address space; none for the ROM.
+    ViewPages pages_{};
+    // The file last loaded, with its banks as loaded; what a save starts from.
+    DecodedSnapshot loaded_;
+    std::string load_error_;
+    EditHistory history_{pages_};
+};

@@ -1,12 +1,5 @@
 #include "image/snapshot_layout.h"
 
-#include <algorithm>
-#include <cstring>
-
-#include "image/sna_container.h"
-#include "image/szx_container.h"
-#include "image/z80_container.h"
-
 namespace {
 
 bool block_changed(const DecodedSnapshot& loaded, const BankBlock& block,
@@ -46,30 +39,4 @@ std::vector<uint8_t> splice_changed_blocks(const DecodedSnapshot& loaded,
     }
     out.insert(out.end(), file.begin() + static_cast<std::ptrdiff_t>(position), file.end());
     return out;
-}
-
-bool decode_snapshot_file(SnapshotFormat format, std::vector<uint8_t> file, DecodedSnapshot& out,
-                          std::string& why) {
-    switch (format) {
-    case SnapshotFormat::Z80:
-        return decode_z80(std::move(file), out, why);
-    case SnapshotFormat::SZX:
-        return decode_szx(std::move(file), out, why);
-    case SnapshotFormat::SNA:
-        break;
-    }
-    return decode_sna(std::move(file), out, why);
-}
-
-std::vector<uint8_t> encode_snapshot_file(const DecodedSnapshot& loaded,
-                                          const MemoryBanks& current) {
-    switch (loaded.format) {
-    case SnapshotFormat::Z80:
-        return encode_z80(loaded, current);
-    case SnapshotFormat::SZX:
-        return encode_szx(loaded, current);
-    case SnapshotFormat::SNA:
-        break;
-    }
-    return encode_sna(loaded, current);
 }

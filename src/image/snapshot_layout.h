@@ -53,11 +53,21 @@ using BlockWriter = void (*)(const DecodedSnapshot& loaded, const BankBlock& blo
 std::vector<uint8_t> splice_changed_blocks(const DecodedSnapshot& loaded,
                                            const MemoryBanks& current, BlockWriter write);
 
-// Reads a whole file of the named format into `out`; on failure returns
-// false and says why in `why` (empty for a file too short to be a 48K
-// snapshot, which the editor reports without a reason).
-bool decode_snapshot_file(SnapshotFormat format, std::vector<uint8_t> file, DecodedSnapshot& out,
-                          std::string& why);
-// The file for the current banks, in the loaded file's format.
-std::vector<uint8_t> encode_snapshot_file(const DecodedSnapshot& loaded,
-                                          const MemoryBanks& current);
+// How much a file's content says it is of one format, from the least to
+// the most; detection weighs it against the file's name.
+enum class Resemblance : uint8_t {
+    // Too short to be one: not even its name makes it one.
+    TOO_SHORT,
+    // Nothing in the content speaks for or against it.
+    NONE,
+    // Long enough to be one, and any content would do (the .sna, which
+    // has no mark of its own).
+    FITS,
+    // A shape the name of another format outweighs.
+    LOOSE_SHAPE,
+    // A header shape only the name of a format that any content fits (a
+    // .sna whose registers took that shape by chance) outweighs.
+    CLOSE_SHAPE,
+    // The format's own mark.
+    SIGNATURE,
+};

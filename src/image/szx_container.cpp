@@ -112,6 +112,11 @@ bool inflate_bank(const uint8_t* data, size_t size, MemoryBank& bank) {
     return whole;
 }
 
+Resemblance szx_resemblance(const std::vector<uint8_t>& file) {
+    return file.size() >= 4 && std::memcmp(file.data(), "ZXST", 4) == 0 ? Resemblance::SIGNATURE
+                                                                        : Resemblance::NONE;
+}
+
 bool decode_szx(std::vector<uint8_t> file, DecodedSnapshot& out, std::string& why) {
     why.clear();
     if (file.size() < FILE_HEADER_SIZE || std::memcmp(file.data(), "ZXST", 4) != 0) {

@@ -10,6 +10,8 @@
 
 #include "image/snapshot_layout.h"
 
+// The signature "ZXST" at the start.
+Resemblance szx_resemblance(const std::vector<uint8_t>& file);
 bool decode_szx(std::vector<uint8_t> file, DecodedSnapshot& out, std::string& why);
 std::vector<uint8_t> encode_szx(const DecodedSnapshot& loaded, const MemoryBanks& current);
 

@@ -233,7 +233,30 @@ void write_block(const DecodedSnapshot& loaded, const BankBlock& block, const ui
     out[header + 2] = page;
 }
 
+// A version 2 or 3 header: program counter 0 and a known further length.
+bool later_version_shape(const std::vector<uint8_t>& file) {
+    if (file.size() < 32 || file[6] != 0 || file[7] != 0) return false;
+    const unsigned extra = static_cast<unsigned>(file[30] | (file[31] << 8));
+    return extra == 23 || extra == 54 || extra == 55;
+}
+
+// A compressed version 1 file: the compression bit, a program counter, and
+// the end marker 00 ED ED 00 closing the file.
+bool version1_shape(const std::vector<uint8_t>& file) {
+    if (file.size() < 34) return false;
+    if (file[6] == 0 && file[7] == 0) return false;
+    const uint8_t flags = file[12] == 0xFF ? 1 : file[12];
+    const uint8_t* end = file.data() + file.size() - 4;
+    return (flags & 0x20) && end[0] == 0 && end[1] == 0xED && end[2] == 0xED && end[3] == 0;
+}
+
 }  // namespace
+
+Resemblance z80_resemblance(const std::vector<uint8_t>& file) {
+    if (later_version_shape(file)) return Resemblance::CLOSE_SHAPE;
+    if (version1_shape(file)) return Resemblance::LOOSE_SHAPE;
+    return Resemblance::NONE;
+}
 
 bool decode_z80(std::vector<uint8_t> file, DecodedSnapshot& out, std::string& why) {
     why.clear();

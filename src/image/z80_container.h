@@ -11,5 +11,10 @@
 
 #include "image/snapshot_layout.h"
 
+// The file has no mark of its own. A version 2 or 3 header (program
+// counter 0 and a known further length) is a close shape; a compressed
+// version 1 file (the compression bit, a program counter, and the end
+// marker 00 ED ED 00 closing the file) a loose one.
+Resemblance z80_resemblance(const std::vector<uint8_t>& file);
 bool decode_z80(std::vector<uint8_t> file, DecodedSnapshot& out, std::string& why);
 std::vector<uint8_t> encode_z80(const DecodedSnapshot& loaded, const MemoryBanks& current);

@@ -6,18 +6,18 @@
 #include "input/keyboard.h"
 #include "input/mouse.h"
 
-KeyCode read_command_key() {
-    show_pointer();
+KeyCode read_command_key(EditSession& s) {
+    show_pointer(s);
     for (;;) {
-        if (console_char_ready()) {
-            hide_pointer();
-            return translate_key();
+        if (console_char_ready(s)) {
+            hide_pointer(s);
+            return translate_key(s);
         }
-        read_pointer();
-        if (last_click.buttons != 0) {
-            hide_pointer();
+        read_pointer(s);
+        if (s.input.last_click.buttons != 0) {
+            hide_pointer(s);
             return KEY_MOUSE;
         }
-        release_time_slice();
+        release_time_slice(s);
     }
 }

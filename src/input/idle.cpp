@@ -2,23 +2,21 @@
 #include "input/idle.h"
 
 #include "pc/interrupts.h"
-#include "pc/video_memory.h"
-
-int16_t have_idle_service = 0;
+#include "pc/pc.h"
 
 namespace {
 constexpr uint16_t MULTIPLEX_VECTOR_OFFSET = INT_MULTIPLEX * 4;  // 0000:00BC
 }
 
-void probe_idle_service() {
-    if (read_low_memory_word(MULTIPLEX_VECTOR_OFFSET) != 0 ||
-        read_low_memory_word(MULTIPLEX_VECTOR_OFFSET + 2) != 0)
-        have_idle_service = 1;
+void probe_idle_service(EditSession& s) {
+    if (s.pc.read_low_memory_word(MULTIPLEX_VECTOR_OFFSET) != 0 ||
+        s.pc.read_low_memory_word(MULTIPLEX_VECTOR_OFFSET + 2) != 0)
+        s.input.have_idle_service = 1;
 }
 
-void release_time_slice() {
-    if (have_idle_service != 1) return;
+void release_time_slice(EditSession& s) {
+    if (s.input.have_idle_service != 1) return;
     Registers regs;
     regs.ax.x = 0x1680;
-    raise_interrupt(INT_MULTIPLEX, regs);
+    raise_interrupt(s.pc, INT_MULTIPLEX, regs);
 }

@@ -2,7 +2,8 @@
 #pragma once
 #include <cstdint>
 
-extern int16_t have_idle_service;
+#include "session/edit_session.h"
 
-void probe_idle_service();
-void release_time_slice();
+
+void probe_idle_service(EditSession& s);
+void release_time_slice(EditSession& s);

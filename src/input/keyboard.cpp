@@ -32,27 +32,27 @@ constexpr ExtendedKey EXTENDED_KEYS[] = {
 
 }  // namespace
 
-uint8_t read_console_char() {
+uint8_t read_console_char(EditSession& s) {
     Registers regs;
     regs.ax.set_h(0x08);
-    raise_interrupt(INT_DOS, regs);
+    raise_interrupt(s.pc, INT_DOS, regs);
     const uint8_t c = regs.ax.l();
     return c == CARRIAGE_RETURN ? LINE_FEED : c;
 }
 
-int16_t console_char_ready() {
+int16_t console_char_ready(EditSession& s) {
     Registers regs;
     regs.ax.set_h(0x0B);
-    raise_interrupt(INT_DOS, regs);
+    raise_interrupt(s.pc, INT_DOS, regs);
     return regs.ax.l() != 0 ? 1 : 0;
 }
 
-KeyCode translate_key() {
-    const uint8_t c = read_console_char();
+KeyCode translate_key(EditSession& s) {
+    const uint8_t c = read_console_char(s);
     // A typed 0xE0 would read as a mouse click; it stands for no command.
     if (c == KEYBOARD_E0) return 0;
     if (c != 0) return static_cast<KeyCode>(static_cast<int8_t>(c));
-    const uint8_t scan = read_console_char();
+    const uint8_t scan = read_console_char(s);
     for (const ExtendedKey& key : EXTENDED_KEYS)
         if (key.scan_code == scan) return key.code;
     return 0;

@@ -1,8 +1,10 @@
 // Console keys through DOS, and their translation into command codes.
 #pragma once
 #include <cstdint>
+
+#include "session/edit_session.h"
 #include "input/key_codes.h"
 
-uint8_t read_console_char();
-int16_t console_char_ready();
-KeyCode translate_key();
+uint8_t read_console_char(EditSession& s);
+int16_t console_char_ready(EditSession& s);
+KeyCode translate_key(EditSession& s);

@@ -136,7 +136,8 @@ constexpr std::array<PixelMask, 256> PIXEL_MASKS = make_pixel_masks();
 
 }  // namespace
 
-void draw_cell_vga(int row, int column, int index, int highlight, uint16_t graphics_address) {
+void draw_cell_vga(EditSession& s, int row, int column, int index, int highlight,
+                   uint16_t graphics_address) {
     const CellColours& colours = colours_of(classify(graphics_address), index);
     uint8_t ink = colours.vga_ink;
     uint8_t paper = colours.vga_paper;
@@ -151,24 +152,25 @@ void draw_cell_vga(int row, int column, int index, int highlight, uint16_t graph
     const uint64_t ink_bytes = ink * REPEAT_BYTE;
     const uint64_t paper_bytes = paper * REPEAT_BYTE;
     for (uint32_t i = 0; i < 8; ++i) {
-        const uint8_t bits = peek_byte(static_cast<uint16_t>(source + i));
+        const uint8_t bits = s.image.peek_byte(static_cast<uint16_t>(source + i));
         uint64_t mask;
         std::memcpy(&mask, PIXEL_MASKS[bits].data(), 8);
         const uint64_t pixels = (ink_bytes & mask) | (paper_bytes & ~mask);
         const uint16_t at = static_cast<uint16_t>(top + i * VGA_LINE_BYTES);
         if (at <= SEGMENT_BYTES - 8u) {
-            std::memcpy(&vga_memory[at], &pixels, 8);
+            std::memcpy(&s.pc.vga_memory[at], &pixels, 8);
         } else {
             uint8_t line[8];
             std::memcpy(line, &pixels, 8);
             for (uint16_t j = 0; j < 8; ++j) {
-                vga_memory[static_cast<uint16_t>(at + j)] = line[j];
+                s.pc.vga_memory[static_cast<uint16_t>(at + j)] = line[j];
             }
         }
     }
 }
 
-void draw_cell_cga(int row, int column, int index, int highlight, uint16_t graphics_address) {
+void draw_cell_cga(EditSession& s, int row, int column, int index, int highlight,
+                   uint16_t graphics_address) {
     const CellColours& colours = colours_of(classify(graphics_address), index);
     const uint8_t ink = highlight ? colours.cga_highlight_ink : colours.cga_ink;
     uint8_t paper = highlight ? colours.cga_highlight_paper : colours.cga_paper;
@@ -178,13 +180,13 @@ void draw_cell_cga(int row, int column, int index, int highlight, uint16_t graph
     const uint16_t source = block_address(graphics_address, index);
     uint16_t d = 0;  // offset of the current pixel row's line from the first
     for (uint32_t i = 0; i < 8; ++i) {
-        const uint8_t bits = peek_byte(static_cast<uint16_t>(source + i));
+        const uint8_t bits = s.image.peek_byte(static_cast<uint16_t>(source + i));
         const uint8_t hi = cga_nibble_table[bits >> 4];
         const uint8_t lo = cga_nibble_table[bits & 0x0F];
         const uint32_t at = first + d;
-        cga_memory[static_cast<uint16_t>(at)] =
+        s.pc.cga_memory[static_cast<uint16_t>(at)] =
             static_cast<uint8_t>((ink & hi) | (paper & static_cast<uint8_t>(~hi)));
-        cga_memory[static_cast<uint16_t>(at + 1u)] =
+        s.pc.cga_memory[static_cast<uint16_t>(at + 1u)] =
             static_cast<uint8_t>((ink & lo) | (paper & static_cast<uint8_t>(~lo)));
         // The checkered paper of cell type 9 alternates with every pixel row.
         if (index == 9) paper = static_cast<uint8_t>(paper ^ 0xFF);
@@ -193,7 +195,8 @@ void draw_cell_cga(int row, int column, int index, int highlight, uint16_t graph
     }
 }
 
-void draw_cell_mda(int row, int column, int index, int highlight, uint16_t graphics_address) {
+void draw_cell_mda(EditSession& s, int row, int column, int index, int highlight,
+                   uint16_t graphics_address) {
     const uint8_t attribute = highlight ? 0x07 : 0x70;
     char label[2];
     switch (classify(graphics_address)) {
@@ -217,51 +220,53 @@ void draw_cell_mda(int row, int column, int index, int highlight, uint16_t graph
     }
     const uint32_t at =
         static_cast<uint32_t>(row) * 160u + static_cast<uint32_t>(column) * 4u + 160u;
-    mda_memory[static_cast<uint16_t>(at)] = static_cast<uint8_t>(label[0]);
-    mda_memory[static_cast<uint16_t>(at + 1u)] = attribute;
-    mda_memory[static_cast<uint16_t>(at + 2u)] = static_cast<uint8_t>(label[1]);
-    mda_memory[static_cast<uint16_t>(at + 3u)] = attribute;
+    s.pc.mda_memory[static_cast<uint16_t>(at)] = static_cast<uint8_t>(label[0]);
+    s.pc.mda_memory[static_cast<uint16_t>(at + 1u)] = attribute;
+    s.pc.mda_memory[static_cast<uint16_t>(at + 2u)] = static_cast<uint8_t>(label[1]);
+    s.pc.mda_memory[static_cast<uint16_t>(at + 3u)] = attribute;
 }
 
 namespace {
 
 // The renderer of the mode in force; nothing for a mode other than 0, 1, 2.
-void draw_block(int row, int column, int index, int highlight, uint16_t graphics_address) {
-    switch (DisplayMode) {
+void draw_block(EditSession& s, int row, int column, int index, int highlight,
+                uint16_t graphics_address) {
+    switch (s.state.display_mode) {
     case MODE_VGA:
-        draw_cell_vga(row, column, index, highlight, graphics_address);
+        draw_cell_vga(s, row, column, index, highlight, graphics_address);
         break;
     case MODE_CGA:
-        draw_cell_cga(row, column, index, highlight, graphics_address);
+        draw_cell_cga(s, row, column, index, highlight, graphics_address);
         break;
     case MODE_MDA:
-        draw_cell_mda(row, column, index, highlight, graphics_address);
+        draw_cell_mda(s, row, column, index, highlight, graphics_address);
         break;
     default:
         break;
     }
 }
 
-bool drawable_mode() {
-    return DisplayMode == MODE_VGA || DisplayMode == MODE_CGA || DisplayMode == MODE_MDA;
+bool drawable_mode(const EditSession& s) {
+    const uint8_t mode = s.state.display_mode;
+    return mode == MODE_VGA || mode == MODE_CGA || mode == MODE_MDA;
 }
 
 }  // namespace
 
-void draw_cell(int row, int column, int cell_type, int highlight) {
+void draw_cell(EditSession& s, int row, int column, int cell_type, int highlight) {
     // The tile pointer is read afresh for every cell, and not at all when
     // there is nothing to draw.
-    if (!drawable_mode()) return;
-    draw_block(row, column, cell_type, highlight, tile_graphics_address());
+    if (!drawable_mode(s)) return;
+    draw_block(s, row, column, cell_type, highlight, tile_graphics_address(s.image));
 }
 
-void draw_sprite(int row, int column, uint16_t graphics_address, int highlight) {
+void draw_sprite(EditSession& s, int row, int column, uint16_t graphics_address, int highlight) {
     // The next row and column in unsigned arithmetic, so that no position
     // overflows; the renderers wrap the offsets anyway.
     const int next_row = static_cast<int>(static_cast<uint32_t>(row) + 1u);
     const int next_column = static_cast<int>(static_cast<uint32_t>(column) + 1u);
-    draw_block(row, column, 0, highlight, graphics_address);
-    draw_block(row, next_column, 1, highlight, graphics_address);
-    draw_block(next_row, column, 2, highlight, graphics_address);
-    draw_block(next_row, next_column, 3, highlight, graphics_address);
+    draw_block(s, row, column, 0, highlight, graphics_address);
+    draw_block(s, row, next_column, 1, highlight, graphics_address);
+    draw_block(s, next_row, column, 2, highlight, graphics_address);
+    draw_block(s, next_row, next_column, 3, highlight, graphics_address);
 }

@@ -15,13 +15,9 @@
 #include "display/text.h"
 #include "image/game_memory.h"
 #include "image/snapshot_image.h"
-#include "input/mouse.h"
 #include "mapview/cell_render.h"
 #include "mapview/marked_area.h"
 #include "pc/video_memory.h"
-#include "shell/editor_state.h"
-
-char status_line_text[41];
 
 namespace {
 
@@ -51,32 +47,32 @@ constexpr SpriteEntry SPRITES[3] = {
     {SLOT_MORRIS, MORRIS_BITMAP},
 };
 
-void draw_sprites() {
+void draw_sprites(EditSession& s) {
     for (const SpriteEntry& sprite : SPRITES) {
         int16_t row = 0;
         int16_t column = 0;
-        get_level_position(sprite.slot, level, &row, &column);
-        draw_sprite(row, column, sprite.bitmap, 0);
+        get_level_position(s.image, sprite.slot, s.state.level, &row, &column);
+        draw_sprite(s, row, column, sprite.bitmap, 0);
     }
 }
 
 // The map byte at (row, column) of the current level.
-uint8_t map_cell(uint16_t map, int row, int column) {
-    return peek_byte(static_cast<uint16_t>(map + static_cast<uint32_t>(row) * 32u +
-                                           static_cast<uint32_t>(column)));
+uint8_t map_cell(const EditSession& s, uint16_t map, int row, int column) {
+    return s.image.peek_byte(static_cast<uint16_t>(map + static_cast<uint32_t>(row) * 32u +
+                                                   static_cast<uint32_t>(column)));
 }
 
-void write_mda_row(int row, uint8_t code, uint8_t attribute) {
+void write_mda_row(EditSession& s, int row, uint8_t code, uint8_t attribute) {
     const uint32_t start = static_cast<uint32_t>(row) * TEXT_ROW_BYTES;
     for (uint32_t c = 0; c < TEXT_COLUMNS; ++c) {
-        mda_memory[static_cast<uint16_t>(start + 2u * c)] = code;
-        mda_memory[static_cast<uint16_t>(start + 2u * c + 1u)] = attribute;
+        s.pc.mda_memory[static_cast<uint16_t>(start + 2u * c)] = code;
+        s.pc.mda_memory[static_cast<uint16_t>(start + 2u * c + 1u)] = attribute;
     }
 }
 
 }  // namespace
 
-void draw_background_vga() {
+void draw_background_vga(EditSession& s) {
     // White over the status line, a black rule under it, and a white and
     // bright blue checkerboard below.
     uint8_t even_line[VGA_LINE_BYTES];  // colour 15 where x is even
@@ -88,22 +84,23 @@ void draw_background_vga() {
     for (int y = 0; y < SCREEN_LINES; ++y) {
         const uint16_t start = static_cast<uint16_t>(static_cast<uint32_t>(y) * VGA_LINE_BYTES);
         if (y < 7) {
-            std::memset(&vga_memory[start], 15, VGA_LINE_BYTES);
+            std::memset(&s.pc.vga_memory[start], 15, VGA_LINE_BYTES);
         } else if (y == 7) {
-            std::memset(&vga_memory[start], 0, VGA_LINE_BYTES);
+            std::memset(&s.pc.vga_memory[start], 0, VGA_LINE_BYTES);
         } else {
-            std::memcpy(&vga_memory[start], (y % 2 == 0) ? even_line : odd_line, VGA_LINE_BYTES);
+            std::memcpy(&s.pc.vga_memory[start], (y % 2 == 0) ? even_line : odd_line,
+                        VGA_LINE_BYTES);
         }
     }
-    fill_rect_vga(279, 22, 26, 84, 0);
-    fill_rect_vga(280, 23, 24, 82, 15);
-    draw_text_vga(8, 35, CURRENT_MARKERS, -1, 1, 15, 8);
-    draw_text_vga(3, 36, UP_MARKER, -1, 1, 15, 7);
-    draw_text_vga(12, 36, DOWN_MARKER, -1, 1, 15, 7);
-    fill_rect_vga(256, 8, 1, 192, 0);
+    fill_rect_vga(s, 279, 22, 26, 84, 0);
+    fill_rect_vga(s, 280, 23, 24, 82, 15);
+    draw_text_vga(s, 8, 35, CURRENT_MARKERS, -1, 1, 15, 8);
+    draw_text_vga(s, 3, 36, UP_MARKER, -1, 1, 15, 7);
+    draw_text_vga(s, 12, 36, DOWN_MARKER, -1, 1, 15, 7);
+    fill_rect_vga(s, 256, 8, 1, 192, 0);
 }
 
-void draw_background_cga() {
+void draw_background_cga(EditSession& s) {
     // The same picture in CGA bytes: white 0xFF, black 0x00, and the magenta
     // and cyan checkerboard 0x99 on even lines, 0x66 on odd ones.
     uint16_t line = 0;
@@ -116,105 +113,109 @@ void draw_background_cga() {
         } else {
             fill = (y % 2 == 0) ? 0x99 : 0x66;
         }
-        std::memset(&cga_memory[line], fill, CGA_LINE_BYTES);
+        std::memset(&s.pc.cga_memory[line], fill, CGA_LINE_BYTES);
         if (y & 1) line = static_cast<uint16_t>(line + CGA_LINE_BYTES);
         line = static_cast<uint16_t>(line ^ CGA_BANK_OFFSET);
     }
-    fill_rect_cga(279, 22, 26, 84, 0x00);
-    fill_rect_cga(280, 23, 24, 82, 0xFF);
-    draw_text_cga(8, 35, CURRENT_MARKERS, -1, 0xFF, 8);
-    draw_text_cga(3, 36, UP_MARKER, -1, 0xFF, 7);
-    draw_text_cga(12, 36, DOWN_MARKER, -1, 0xFF, 7);
-    fill_rect_cga(256, 8, 1, 192, 0x00);
+    fill_rect_cga(s, 279, 22, 26, 84, 0x00);
+    fill_rect_cga(s, 280, 23, 24, 82, 0xFF);
+    draw_text_cga(s, 8, 35, CURRENT_MARKERS, -1, 0xFF, 8);
+    draw_text_cga(s, 3, 36, UP_MARKER, -1, 0xFF, 7);
+    draw_text_cga(s, 12, 36, DOWN_MARKER, -1, 0xFF, 7);
+    fill_rect_cga(s, 256, 8, 1, 192, 0x00);
 }
 
-void draw_background_mda() {
-    write_mda_row(0, 0x20, 0x07);
-    for (int row = 1; row < MDA_ROWS; ++row) write_mda_row(row, 0xB1, 0x71);
+void draw_background_mda(EditSession& s) {
+    write_mda_row(s, 0, 0x20, 0x07);
+    for (int row = 1; row < MDA_ROWS; ++row) write_mda_row(s, row, 0xB1, 0x71);
     // The logical rectangle 279,23 26x83 is the box over text rows 2-13 and
     // columns 69-76.
-    frame_rect_mda(279 * 2, 23, 26 * 2, 83);
-    draw_text_mda(2, 71, "Tile", -1, 0x0F);
-    draw_text_mda(3, 72, "\x1E\x1E", -1, 0x0F);
-    draw_text_mda(8, 70, "\x10    \x11", -1, 0x0F);
-    draw_text_mda(12, 72, "\x1F\x1F", -1, 0x0F);
+    frame_rect_mda(s, 279 * 2, 23, 26 * 2, 83);
+    draw_text_mda(s, 2, 71, "Tile", -1, 0x0F);
+    draw_text_mda(s, 3, 72, "\x1E\x1E", -1, 0x0F);
+    draw_text_mda(s, 8, 70, "\x10    \x11", -1, 0x0F);
+    draw_text_mda(s, 12, 72, "\x1F\x1F", -1, 0x0F);
 }
 
-void draw_background() {
-    switch (DisplayMode) {
+void draw_background(EditSession& s) {
+    switch (s.state.display_mode) {
     case MODE_VGA:
-        draw_background_vga();
+        draw_background_vga(s);
         break;
     case MODE_CGA:
-        draw_background_cga();
+        draw_background_cga(s);
         break;
     case MODE_MDA:
-        draw_background_mda();
+        draw_background_mda(s);
         break;
     default:
         break;
     }
 }
 
-void draw_map() {
-    const uint16_t map = level_map_address(level);
+void draw_map(EditSession& s) {
+    const uint16_t map = level_map_address(s.image, s.state.level);
     for (int row = 0; row < MAP_ROWS; ++row) {
         for (int column = 0; column < MAP_COLUMNS; ++column) {
-            draw_cell(row, column, map_cell(map, row, column), 0);
+            draw_cell(s, row, column, map_cell(s, map, row, column), 0);
         }
     }
-    draw_sprites();
+    draw_sprites(s);
 }
 
-void refresh_cell(int column, int row, int highlight) {
-    draw_sprites();
-    draw_cell(row, column, map_cell(level_map_address(level), row, column), highlight);
-    draw_status_line();
+void refresh_cell(EditSession& s, int column, int row, int highlight) {
+    draw_sprites(s);
+    draw_cell(s, row, column, map_cell(s, level_map_address(s.image, s.state.level), row, column),
+              highlight);
+    draw_status_line(s);
 }
 
-void draw_cell_panel() {
+void draw_cell_panel(EditSession& s) {
     for (int k = 0; k < PANEL_CELLS; ++k) {
-        int type = cell_type - PANEL_TYPES_ABOVE + k;
-        if (type < 0 || type >= cell_type_count) type = 0;
-        draw_cell(PANEL_FIRST_ROW + k, PANEL_COLUMN, type, 0);
+        int type = s.state.cell_type - PANEL_TYPES_ABOVE + k;
+        if (type < 0 || type >= s.state.cell_type_count) type = 0;
+        draw_cell(s, PANEL_FIRST_ROW + k, PANEL_COLUMN, type, 0);
     }
-    draw_status_line();
+    draw_status_line(s);
 }
 
-void draw_status_line() {
-    std::memset(status_line_text, 0, sizeof status_line_text);
+void draw_status_line(EditSession& s) {
+    const EditorState& state = s.state;
+    char* const text = s.screen.status_line_text;
+    std::memset(text, 0, sizeof s.screen.status_line_text);
     // The fields are formatted as 16-bit numbers. In range the text is
     // exactly 40 characters; a field out of its range (possible after a
     // revert to another engine) makes it longer, and it is cut at 40.
     char formatted[80];
     std::snprintf(formatted, sizeof formatted, "Level %2d row=%2d col=%2d tile=%02x %s %s",
-                  static_cast<int>(level), static_cast<int>(cursor_row),
-                  static_cast<int>(cursor_col),
-                  static_cast<unsigned>(static_cast<uint16_t>(cell_type)),
-                  level == level_count() - 1 ? "LAST" : "    ", is_16k_engine() ? "MM16" : "MM48");
+                  static_cast<int>(state.level), static_cast<int>(state.cursor_row),
+                  static_cast<int>(state.cursor_col),
+                  static_cast<unsigned>(static_cast<uint16_t>(state.cell_type)),
+                  state.level == level_count(s.image) - 1 ? "LAST" : "    ",
+                  is_16k_engine(s.image) ? "MM16" : "MM48");
     const size_t length = std::strlen(formatted);
-    std::memcpy(status_line_text, formatted,
+    std::memcpy(text, formatted,
                 length < static_cast<size_t>(STATUS_COLUMNS) ? length : STATUS_COLUMNS);
     bool padding = false;
     for (int i = 0; i < STATUS_COLUMNS; ++i) {
-        if (status_line_text[i] == 0) padding = true;
-        if (padding) status_line_text[i] = ' ';
+        if (text[i] == 0) padding = true;
+        if (padding) text[i] = ' ';
     }
-    status_line_text[STATUS_COLUMNS] = 0;
-    draw_status_text(status_line_text);
+    text[STATUS_COLUMNS] = 0;
+    draw_status_text(s, text);
 }
 
-void draw_status_text(const char* text) {
-    switch (DisplayMode) {
+void draw_status_text(EditSession& s, const char* text) {
+    switch (s.state.display_mode) {
     case MODE_VGA:
-        draw_text_vga(0, 0, text, STATUS_COLUMNS, 0, 15, 7);
+        draw_text_vga(s, 0, 0, text, STATUS_COLUMNS, 0, 15, 7);
         break;
     case MODE_CGA:
-        draw_text_cga(0, 0, text, STATUS_COLUMNS, 0xFF, 7);
+        draw_text_cga(s, 0, 0, text, STATUS_COLUMNS, 0xFF, 7);
         break;
     case MODE_MDA:
-        draw_text_mda(0, 0, text, STATUS_COLUMNS, 0x09);
-        draw_text_mda(0, STATUS_COLUMNS, "", STATUS_COLUMNS, 0x09);
+        draw_text_mda(s, 0, 0, text, STATUS_COLUMNS, 0x09);
+        draw_text_mda(s, 0, STATUS_COLUMNS, "", STATUS_COLUMNS, 0x09);
         break;
     default:
         break;
@@ -224,27 +225,27 @@ void draw_status_text(const char* text) {
 // A marked rectangle is shown with the cursor: highlighted after the
 // cursor cell, plain before it, so that the sprites drawn by refresh_cell
 // come back over the cells it leaves.
-void show_cursor() {
-    refresh_cell(cursor_col, cursor_row, 1);
-    show_mark();
+void show_cursor(EditSession& s) {
+    refresh_cell(s, s.state.cursor_col, s.state.cursor_row, 1);
+    show_mark(s);
 }
 
-void hide_cursor() {
-    hide_mark();
-    refresh_cell(cursor_col, cursor_row, 0);
+void hide_cursor(EditSession& s) {
+    hide_mark(s);
+    refresh_cell(s, s.state.cursor_col, s.state.cursor_row, 0);
 }
 
 // The map takes logical x 0-255 and y 8-199, eight units a cell, under the
 // status line. In the graphics modes it begins below line 8; on the
 // monochrome screen the pointer moves by whole text rows of eight units, so
 // map row 0 (text row 1) is reported as y = 8 exactly and must count.
-bool clicked_map_cell(int16_t* row, int16_t* column) {
+bool clicked_map_cell(EditSession& s, int16_t* row, int16_t* column) {
     constexpr int MAP_RIGHT_EDGE = MAP_COLUMNS * 8;
     constexpr int MAP_TOP_EDGE = 8;
     constexpr int CELL_UNITS = 8;
-    const int x = last_click.x;
-    const int y = last_click.y;
-    const int first_map_y = DisplayMode == MODE_MDA ? MAP_TOP_EDGE : MAP_TOP_EDGE + 1;
+    const int x = s.input.last_click.x;
+    const int y = s.input.last_click.y;
+    const int first_map_y = s.state.display_mode == MODE_MDA ? MAP_TOP_EDGE : MAP_TOP_EDGE + 1;
     if (x < 0 || x >= MAP_RIGHT_EDGE || y < first_map_y) return false;
     const int map_row = (y - MAP_TOP_EDGE) / CELL_UNITS;
     if (map_row >= MAP_ROWS) return false;

@@ -3,20 +3,20 @@
 #pragma once
 #include <cstdint>
 
-extern char status_line_text[41];
+#include "session/edit_session.h"
 
-void draw_background();
-void draw_background_vga();
-void draw_background_cga();
-void draw_background_mda();
-void draw_map();
-void refresh_cell(int column, int row, int highlight);
-// The map cell under the last click (input/mouse.h): false when the click
+void draw_background(EditSession& s);
+void draw_background_vga(EditSession& s);
+void draw_background_cga(EditSession& s);
+void draw_background_mda(EditSession& s);
+void draw_map(EditSession& s);
+void refresh_cell(EditSession& s, int column, int row, int highlight);
+// The map cell under the session's last click: false when the click
 // is not on the map (on the status line, right of the map, below it).
-bool clicked_map_cell(int16_t* row, int16_t* column);
+bool clicked_map_cell(EditSession& s, int16_t* row, int16_t* column);
 // The cell under the editor's cursor drawn highlighted, or plain again.
-void show_cursor();
-void hide_cursor();
-void draw_cell_panel();
-void draw_status_line();
-void draw_status_text(const char* text);
+void show_cursor(EditSession& s);
+void hide_cursor(EditSession& s);
+void draw_cell_panel(EditSession& s);
+void draw_status_line(EditSession& s);
+void draw_status_text(EditSession& s, const char* text);

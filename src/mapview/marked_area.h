@@ -3,22 +3,18 @@
 #pragma once
 #include <cstdint>
 
+#include "session/edit_session.h"
+
 #include "image/map_blocks.h"
 
-// Whether a corner is marked, and where. While one is, the rectangle from
-// the mark to the cursor is shown with the cursor highlight.
-extern bool mark_set;
-extern int16_t mark_row;
-extern int16_t mark_col;
-
 // The rectangle between the mark and the cursor.
-CellArea marked_area();
+CellArea marked_area(EditSession& s);
 
 // Draws every map cell of the area on the current level, each showing the
 // map's cell type (also where a sprite stands on it), highlighted or not.
-void draw_map_area(const CellArea& area, int highlight);
+void draw_map_area(EditSession& s, const CellArea& area, int highlight);
 
 // The marked rectangle drawn highlighted or plain, for show_cursor and
 // hide_cursor; nothing when no corner is marked.
-void show_mark();
-void hide_mark();
+void show_mark(EditSession& s);
+void hide_mark(EditSession& s);

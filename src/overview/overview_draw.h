@@ -11,6 +11,7 @@
 #include <string>
 
 #include "image/game_memory.h"
+#include "session/edit_session.h"
 
 // An operation that waits for its second level.
 enum class PendingOperation { NONE, SWAP, MOVE, COPY };
@@ -26,20 +27,20 @@ struct OverviewView {
 
 // How many levels the game plays, as the overview sets them apart: a level
 // count of 0 plays level 0, one beyond the engine's levels plays them all.
-int played_levels();
+int played_levels(const SnapshotImage& image);
 
 // The whole screen, and the status line alone.
-void draw_overview(const OverviewView& view);
-void draw_overview_status(const OverviewView& view);
+void draw_overview(EditSession& s, const OverviewView& view);
+void draw_overview_status(EditSession& s, const OverviewView& view);
 // The status line's text (40 characters in VGA and CGA, 80 in MDA).
-std::string overview_status_text(const OverviewView& view, int width);
+std::string overview_status_text(const SnapshotImage& image, const OverviewView& view, int width);
 
 // The colour (VGA) or pixel value (CGA) the thumbnail gives a cell of
 // `cell_type` at thumbnail pixel (x, y): its paper where the map screen
 // gives the type a paper of its own (the teleport's), else its ink when its
 // tile has any ink, else its paper.
-uint8_t thumbnail_colour_vga(int cell_type);
-uint8_t thumbnail_value_cga(int cell_type, int x, int y);
+uint8_t thumbnail_colour_vga(const SnapshotImage& image, int cell_type);
+uint8_t thumbnail_value_cga(const SnapshotImage& image, int cell_type, int x, int y);
 // The shade character for a block of text-mode cells of which `filled` of
 // `cells` are not empty.
 uint8_t thumbnail_shade(int filled, int cells);

@@ -1,6 +1,6 @@
 #include "overview/overview_layout.h"
 
-#include "display/display_mode.h"
+#include "session/editor_state.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "dialogs/dialogs.h"
-#include "display/display_mode.h"
+#include "dialogs/save_report.h"
 #include "exchange/level_check.h"
 #include "image/edit_history.h"
 #include "image/level_operations.h"
@@ -13,8 +13,6 @@
 #include "input/mouse.h"
 #include "overview/overview_draw.h"
 #include "overview/overview_layout.h"
-#include "shell/editor_state.h"
-#include "shell/save_report.h"
 
 const char OVERVIEW_HELP_TEXT[] =
     "Level overview\n"
@@ -42,8 +40,8 @@ constexpr size_t NOTICE_WIDTH = 38;
 constexpr size_t NOTICE_LINES = 23;
 
 // Whether the level holds anything a clear would not give it back.
-bool differs_from_empty(int level) {
-    const LevelContent content = read_level(level);
+bool differs_from_empty(const SnapshotImage& image, int level) {
+    const LevelContent content = read_level(image, level);
     const LevelContent empty = empty_level();
     return content.map != empty.map || content.record != empty.record;
 }
@@ -76,16 +74,16 @@ void wrap(const std::string& text, std::vector<std::string>& lines) {
 
 class Overview {
 public:
-    Overview() {
-        view_.current = level;
-        view_.chosen = std::clamp(static_cast<int>(level), 0, max_level_count() - 1);
-        refresh_overview_findings(view_);
+    explicit Overview(EditSession& s) : s_(s) {
+        view_.current = s.state.level;
+        view_.chosen = std::clamp(static_cast<int>(s.state.level), 0, max_level_count(s.image) - 1);
+        refresh_overview_findings(s.image, view_);
     }
 
     int run() {
-        draw_overview(view_);
+        draw_overview(s_, view_);
         for (;;) {
-            const KeyCode key = read_command_key();
+            const KeyCode key = read_command_key(s_);
             switch (cursor_key(key)) {
             case KEY_LEFT:
                 choose(view_.chosen - 1);
@@ -94,16 +92,16 @@ public:
                 choose(view_.chosen + 1);
                 break;
             case KEY_UP:
-                choose(view_.chosen - overview_grid(DisplayMode).columns);
+                choose(view_.chosen - overview_grid(s_.state.display_mode).columns);
                 break;
             case KEY_DOWN:
-                choose(view_.chosen + overview_grid(DisplayMode).columns);
+                choose(view_.chosen + overview_grid(s_.state.display_mode).columns);
                 break;
             case KEY_PAGE_UP:
-                choose(view_.chosen - overview_grid(DisplayMode).per_page());
+                choose(view_.chosen - overview_grid(s_.state.display_mode).per_page());
                 break;
             case KEY_PAGE_DOWN:
-                choose(view_.chosen + overview_grid(DisplayMode).per_page());
+                choose(view_.chosen + overview_grid(s_.state.display_mode).per_page());
                 break;
             case KEY_ENTER:
                 if (view_.pending == PendingOperation::NONE) return view_.chosen;
@@ -135,27 +133,27 @@ public:
             case 'F':
             case 'f':
             case '!':
-                notify(findings_notice(view_.chosen).c_str());
+                notify(s_, findings_notice(s_.image, view_.chosen).c_str());
                 break;
             case KEY_UNDO:
             case KEY_BACKSPACE:
-                if (undo_edit_step()) after_change();
+                if (s_.image.history().undo()) after_change();
                 break;
             case KEY_REDO:
             case KEY_REDO_Y:
-                if (redo_edit_step()) after_change();
+                if (s_.image.history().redo()) after_change();
                 break;
             case KEY_SAVE:
-                save_and_report();
+                save_and_report(s_);
                 break;
             case KEY_HELP:
-                notify(OVERVIEW_HELP_TEXT);
+                notify(s_, OVERVIEW_HELP_TEXT);
                 break;
             case KEY_ESC:
             case KEY_QUIT:
                 if (view_.pending == PendingOperation::NONE) return -1;
                 view_.pending = PendingOperation::NONE;
-                draw_overview_status(view_);
+                draw_overview_status(s_, view_);
                 break;
             default:
                 break;
@@ -165,18 +163,19 @@ public:
 
 private:
     void choose(int target) {
-        if (target < 0 || target >= max_level_count() || target == view_.chosen) return;
+        if (target < 0 || target >= max_level_count(s_.image) || target == view_.chosen) return;
         view_.chosen = target;
-        draw_overview(view_);
+        draw_overview(s_, view_);
     }
 
     // A click chooses the level under the pointer; a click on the chosen
     // level opens it, or gives a pending operation its second level.
     bool click() {
-        const int page = overview_page(DisplayMode, view_.chosen);
-        const int clicked =
-            level_at_point(DisplayMode, page, max_level_count(), last_click.x, last_click.y);
-        wait_pointer_release();
+        const uint8_t mode = s_.state.display_mode;
+        const int page = overview_page(mode, view_.chosen);
+        const int clicked = level_at_point(mode, page, max_level_count(s_.image),
+                                           s_.input.last_click.x, s_.input.last_click.y);
+        wait_pointer_release(s_);
         if (clicked < 0) return false;
         if (clicked != view_.chosen) {
             choose(clicked);
@@ -190,7 +189,7 @@ private:
     void start_pending(PendingOperation operation) {
         view_.pending = operation;
         view_.source = view_.chosen;
-        draw_overview_status(view_);
+        draw_overview_status(s_, view_);
     }
 
     void finish_pending() {
@@ -198,62 +197,64 @@ private:
         const int from = view_.source, to = view_.chosen;
         view_.pending = PendingOperation::NONE;
         if (from == to) {
-            draw_overview_status(view_);
+            draw_overview_status(s_, view_);
             return;
         }
-        if (operation == PendingOperation::COPY && differs_from_empty(to) &&
-            !confirm(("Copy level " + std::to_string(from) + " over level " + std::to_string(to) +
-                      "?\nLevel " + std::to_string(to) + " is not empty.")
-                         .c_str())) {
-            draw_overview_status(view_);
+        if (operation == PendingOperation::COPY && differs_from_empty(s_.image, to) &&
+            !confirm(s_, ("Copy level " + std::to_string(from) + " over level " +
+                          std::to_string(to) + "?\nLevel " + std::to_string(to) + " is not empty.")
+                             .c_str())) {
+            draw_overview_status(s_, view_);
             return;
         }
-        close_edit_step();  // each operation is a step of its own
-        if (operation == PendingOperation::SWAP) swap_levels(from, to);
-        if (operation == PendingOperation::MOVE) move_level(from, to);
-        if (operation == PendingOperation::COPY) copy_level(from, to);
+        s_.image.history().close_step();  // each operation is a step of its own
+        if (operation == PendingOperation::SWAP) swap_levels(s_.image, from, to);
+        if (operation == PendingOperation::MOVE) move_level(s_.image, from, to);
+        if (operation == PendingOperation::COPY) copy_level(s_.image, from, to);
         after_change();
     }
 
     void clear_chosen() {
         const int chosen = view_.chosen;
-        if (differs_from_empty(chosen) &&
-            !confirm(("Clear level " + std::to_string(chosen) + "?\nIts map and sprite places go.")
+        if (differs_from_empty(s_.image, chosen) &&
+            !confirm(s_,
+                     ("Clear level " + std::to_string(chosen) + "?\nIts map and sprite places go.")
                          .c_str()))
             return;
-        close_edit_step();
-        clear_level(chosen);
+        s_.image.history().close_step();
+        clear_level(s_.image, chosen);
         after_change();
     }
 
     void make_chosen_last() {
-        if (is_16k_engine()) {
-            notify("The 16K engine plays its 4 levels");
+        if (is_16k_engine(s_.image)) {
+            notify(s_, "The 16K engine plays its 4 levels");
             return;
         }
-        close_edit_step();
-        make_last_played(view_.chosen);
+        s_.image.history().close_step();
+        make_last_played(s_.image, view_.chosen);
         after_change();
     }
 
     void after_change() {
-        changed = image_matches_saved() ? 0 : 1;
+        s_.state.changed = s_.image.history().matches_saved() ? 0 : 1;
         // An undo may reach back past an engine upgrade.
-        view_.chosen = std::min(view_.chosen, max_level_count() - 1);
+        view_.chosen = std::min(view_.chosen, max_level_count(s_.image) - 1);
         view_.pending = PendingOperation::NONE;
-        refresh_overview_findings(view_);
-        draw_overview(view_);
+        refresh_overview_findings(s_.image, view_);
+        draw_overview(s_, view_);
     }
 
+    EditSession& s_;
     OverviewView view_;
 };
 
 }  // namespace
 
-std::string findings_notice(int chosen) {
+std::string findings_notice(const SnapshotImage& image, int chosen) {
     std::vector<std::string> lines;
     int count = 0;
-    for (const CheckFinding& finding : check_game()) {
+    for (const CheckFinding& finding : check_game(image)) {
         if (finding.level != chosen && finding.level >= 0) continue;
         wrap((finding.level < 0 ? "Game: " : "") + finding.message, lines);
         ++count;
@@ -271,10 +272,10 @@ std::string findings_notice(int chosen) {
     return notice;
 }
 
-void refresh_overview_findings(OverviewView& view) {
+void refresh_overview_findings(const SnapshotImage& image, OverviewView& view) {
     view.flagged.fill(false);
     view.game_findings = 0;
-    for (const CheckFinding& finding : check_game()) {
+    for (const CheckFinding& finding : check_game(image)) {
         if (finding.level < 0)
             ++view.game_findings;
         else if (finding.level < LEVELS_48K)
@@ -282,7 +283,7 @@ void refresh_overview_findings(OverviewView& view) {
     }
 }
 
-int run_overview() {
-    Overview overview;
+int run_overview(EditSession& s) {
+    Overview overview(s);
     return overview.run();
 }

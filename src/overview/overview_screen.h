@@ -7,19 +7,21 @@
 #pragma once
 #include <string>
 
+#include "session/edit_session.h"
+
 // Runs the overview with the map screen's level as the current one. Returns
 // the level to open on the map screen, or -1 when the user went back with
-// ESC. Sets the editor's `changed` as the image now differs from the file
+// ESC. Sets the session's `changed` as the image now differs from the file
 // or not; the screen is left to the caller to rebuild.
-int run_overview();
+int run_overview(EditSession& s);
 
 struct OverviewView;
 // Marks the levels the check has findings for, and counts the game's own.
-void refresh_overview_findings(OverviewView& view);
+void refresh_overview_findings(const SnapshotImage& image, OverviewView& view);
 
 // The overview's key summary (F1 there).
 extern const char OVERVIEW_HELP_TEXT[];
 
 // The check's findings for `level` (and for the game as a whole), as the
 // notice that F shows: lines of at most 38 characters, at most 23 lines.
-std::string findings_notice(int level);
+std::string findings_notice(const SnapshotImage& image, int level);

@@ -3,4 +3,6 @@
 #pragma once
 #include <cstdint>
 
-void reset_adapter_for_mode(uint8_t bios_mode);
+#include "pc/pc.h"
+
+void reset_adapter_for_mode(Pc& pc, uint8_t bios_mode);

@@ -6,7 +6,7 @@
 
 #include "pc/host.h"
 #include "pc/interrupts.h"
-#include "pc/machine.h"
+#include "pc/pc.h"
 #include "pc/outside_end.h"
 #include "pc/unhandled_calls.h"
 
@@ -19,50 +19,50 @@ constexpr uint8_t CTRL_C = 3;
 // Ctrl+C is the character 3 only where a character is due: after the 0 of
 // an extended key the next byte is a scan code, and scan code 3 (Ctrl+2,
 // Ctrl+@) is an ordinary key.
-bool ctrl_c_waiting() {
-    return !machine.console.empty() && !machine.scan_code_next && machine.console.front() == CTRL_C;
+bool ctrl_c_waiting(const Pc& pc) {
+    return !pc.console.empty() && !pc.scan_code_next && pc.console.front() == CTRL_C;
 }
 
-void end_on_break() {
-    if (machine.break_pending || ctrl_c_waiting()) {
-        machine.break_pending = false;
-        if (ctrl_c_waiting()) machine.console.pop_front();
+void end_on_break(Pc& pc) {
+    if (pc.break_pending || ctrl_c_waiting(pc)) {
+        pc.break_pending = false;
+        if (ctrl_c_waiting(pc)) pc.console.pop_front();
         std::exit(BREAK_EXIT_STATUS);
     }
 }
 
-void read_no_echo(Registers& regs) {
+void read_no_echo(Pc& pc, Registers& regs) {
     for (;;) {
-        end_on_break();
-        if (!machine.console.empty()) break;
-        if (!machine.host) std::exit(BREAK_EXIT_STATUS);  // nothing can ever arrive
-        machine.host->await_input(true);
+        end_on_break(pc);
+        if (!pc.console.empty()) break;
+        if (!pc.host) std::exit(BREAK_EXIT_STATUS);  // nothing can ever arrive
+        pc.host->await_input(true);
         end_if_ended_from_outside();
     }
-    const uint8_t byte = machine.console.front();
-    machine.console.pop_front();
-    machine.scan_code_next = !machine.scan_code_next && byte == 0;
+    const uint8_t byte = pc.console.front();
+    pc.console.pop_front();
+    pc.scan_code_next = !pc.scan_code_next && byte == 0;
     regs.ax.set_l(byte);
 }
 
-void input_status(Registers& regs) {
-    if (machine.console.empty() && !machine.break_pending && machine.mouse.pending.empty() &&
-        machine.host)
-        machine.host->await_input(false);
+void input_status(Pc& pc, Registers& regs) {
+    if (pc.console.empty() && !pc.break_pending && pc.mouse.pending.empty() &&
+        pc.host)
+        pc.host->await_input(false);
     end_if_ended_from_outside();
-    end_on_break();
-    regs.ax.set_l(machine.console.empty() ? 0x00 : 0xFF);
+    end_on_break(pc);
+    regs.ax.set_l(pc.console.empty() ? 0x00 : 0xFF);
 }
 
 }  // namespace
 
-void dos_service(Registers& regs) {
+void dos_service(Pc& pc, Registers& regs) {
     switch (regs.ax.h()) {
     case FN_READ_NO_ECHO:
-        read_no_echo(regs);
+        read_no_echo(pc, regs);
         break;
     case FN_INPUT_STATUS:
-        input_status(regs);
+        input_status(pc, regs);
         break;
     default:
         record_unhandled_call(INT_DOS, regs.ax.h());

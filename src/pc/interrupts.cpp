@@ -2,19 +2,19 @@
 
 #include "pc/unhandled_calls.h"
 
-void raise_interrupt(uint8_t number, Registers& regs) {
+void raise_interrupt(Pc& pc, uint8_t number, Registers& regs) {
     switch (number) {
     case INT_VIDEO:
-        bios_video_service(regs);
+        bios_video_service(pc, regs);
         break;
     case INT_DOS:
-        dos_service(regs);
+        dos_service(pc, regs);
         break;
     case INT_MULTIPLEX:
-        multiplex_service(regs);
+        multiplex_service(pc, regs);
         break;
     case INT_MOUSE:
-        mouse_driver_service(regs);
+        mouse_driver_service(pc, regs);
         break;
     default:
         // No handler: the call returns with the registers unchanged.

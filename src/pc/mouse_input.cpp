@@ -37,27 +37,27 @@ void cell_units(uint8_t bios_mode, int& step_x, int& step_y) {
     step_y = std::max(1, (info->pointer_limit_y + 1) / info->text_rows);
 }
 
-void queue(const PointerSample& sample) {
-    queue_pointer_sample(machine.mouse.pending, sample, !mouse_pointer_shown());
+void queue(Pc& pc, const PointerSample& sample) {
+    queue_pointer_sample(pc.mouse.pending, sample, !mouse_pointer_shown(pc));
 }
 
 // The pointer moved to (x, y) with the buttons held as the driver last heard.
-void move_to(uint16_t x, uint16_t y) {
-    MouseDriver& mouse = machine.mouse;
-    const bool placed = mouse.delivered_any && mouse.delivered_mode == machine.video.mode;
+void move_to(Pc& pc, uint16_t x, uint16_t y) {
+    MouseDriver& mouse = pc.mouse;
+    const bool placed = mouse.delivered_any && mouse.delivered_mode == pc.video.mode;
     const uint16_t buttons = mouse.delivered.buttons;
-    if (buttons != 0 && placed && mouse_pointer_shown()) {
+    if (buttons != 0 && placed && mouse_pointer_shown(pc)) {
         int step_x = 0, step_y = 0;
-        cell_units(machine.video.mode, step_x, step_y);
+        cell_units(pc.video.mode, step_x, step_y);
         for (const PointerStep& step :
              pointer_path({mouse.delivered.x, mouse.delivered.y}, {x, y}, step_x, step_y))
-            queue({buttons, static_cast<uint16_t>(step.x), static_cast<uint16_t>(step.y)});
+            queue(pc, {buttons, static_cast<uint16_t>(step.x), static_cast<uint16_t>(step.y)});
     } else {
-        queue({buttons, x, y});
+        queue(pc, {buttons, x, y});
     }
     mouse.delivered.x = x;
     mouse.delivered.y = y;
-    mouse.delivered_mode = machine.video.mode;
+    mouse.delivered_mode = pc.video.mode;
     mouse.delivered_any = true;
 }
 
@@ -77,22 +77,26 @@ PointerSample pointer_sample_at(uint8_t bios_mode, int x, int width, int y, int 
 
 // A change of buttons somewhere new is the move there with the buttons as
 // they were, then the change.
-void deliver_pointer_sample(const PointerSample& sample) {
-    MouseDriver& mouse = machine.mouse;
-    const bool placed = mouse.delivered_any && mouse.delivered_mode == machine.video.mode;
+void deliver_pointer_sample(Pc& pc, const PointerSample& sample) {
+    MouseDriver& mouse = pc.mouse;
+    const bool placed = mouse.delivered_any && mouse.delivered_mode == pc.video.mode;
     if (!placed || mouse.delivered.x != sample.x || mouse.delivered.y != sample.y)
-        move_to(sample.x, sample.y);
+        move_to(pc, sample.x, sample.y);
     if (sample.buttons == mouse.delivered.buttons) return;
     mouse.delivered.buttons = sample.buttons;
-    queue(sample);
+    queue(pc, sample);
 }
 
-PointerSample last_delivered_pointer() {
-    return machine.mouse.delivered;
+void queue_pointer_sample_for_test(Pc& pc, const PointerSample& sample) {
+    pc.mouse.pending.push_back(sample);
 }
 
-bool mouse_pointer_shown() {
-    return machine.mouse.show_count >= 0;
+PointerSample last_delivered_pointer(const Pc& pc) {
+    return pc.mouse.delivered;
+}
+
+bool mouse_pointer_shown(const Pc& pc) {
+    return pc.mouse.show_count >= 0;
 }
 
 void queue_pointer_sample(std::deque<PointerSample>& pending, const PointerSample& sample,

@@ -17,7 +17,7 @@
 #include <deque>
 #include <vector>
 
-#include "pc/machine.h"
+#include "pc/pc.h"
 
 // The driver sample for the point (x, y) of a screen `width` x `height` units
 // across (320 x 200 logical pixels, the 640 x 200 picture, ...), in the
@@ -28,14 +28,17 @@ PointerSample pointer_sample_at(uint8_t bios_mode, int x, int width, int y, int 
 // A host saw the pointer at `sample` (driver units for the mode in force)
 // with its buttons as they are now. The driver fills in a drag, and queues
 // by the rules above.
-void deliver_pointer_sample(const PointerSample& sample);
+void deliver_pointer_sample(Pc& pc, const PointerSample& sample);
+// For tests only: queues a sample as it is, past the driver's rules, as if
+// each had been delivered while the pointer was shown and still.
+void queue_pointer_sample_for_test(Pc& pc, const PointerSample& sample);
 
 // The last sample a host delivered (where the pointer is, which buttons
 // are held as far as the driver was told).
-PointerSample last_delivered_pointer();
+PointerSample last_delivered_pointer(const Pc& pc);
 
 // Whether the driver's pointer is on the screen (its show count >= 0).
-bool mouse_pointer_shown();
+bool mouse_pointer_shown(const Pc& pc);
 
 // Most samples the driver is left waiting with; beyond it new motion takes
 // the place of the last pending sample, and button changes push out the

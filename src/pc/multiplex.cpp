@@ -2,7 +2,7 @@
 // that is where the program waits: the host sleeps until input arrives.
 #include "pc/host.h"
 #include "pc/interrupts.h"
-#include "pc/machine.h"
+#include "pc/pc.h"
 #include "pc/outside_end.h"
 #include "pc/unhandled_calls.h"
 
@@ -10,7 +10,7 @@ namespace {
 constexpr uint16_t FN_RELEASE_TIME_SLICE = 0x1680;
 }
 
-void multiplex_service(Registers& regs) {
+void multiplex_service(Pc& pc, Registers& regs) {
     if (regs.ax.x != FN_RELEASE_TIME_SLICE) {
         record_unhandled_call(INT_MULTIPLEX, regs.ax.x);
         return;
@@ -19,9 +19,9 @@ void multiplex_service(Registers& regs) {
     // while a button is held and the driver has nothing queued: keys typed
     // meanwhile do not end a wait for the pointer's release.
     const bool awaiting_release =
-        machine.mouse.current.buttons != 0 && machine.mouse.pending.empty();
-    if (machine.host && machine.host->provides_idle() && (!input_pending() || awaiting_release)) {
-        machine.host->await_input(true);
+        pc.mouse.current.buttons != 0 && pc.mouse.pending.empty();
+    if (pc.host && pc.host->provides_idle() && (!input_pending(pc) || awaiting_release)) {
+        pc.host->await_input(true);
         end_if_ended_from_outside();
     }
     regs.ax.set_l(0x00);  // call supported

@@ -15,8 +15,10 @@ constexpr int CRASH_SIGNALS[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 constexpr int SIGNAL_EXIT_BASE = 128;
 constexpr size_t REPORT_BYTES = 4096;
 
+// Signals are the process's: so are the handlers they run.
 OutsideEndHandler program_handler = nullptr;
-OutsideEndHandler crash_handler = nullptr;
+void* program_context = nullptr;
+CrashHandler crash_handler = nullptr;
 struct sigaction crash_previous[NSIG];
 char report[REPORT_BYTES];
 volatile sig_atomic_t noted_signal = 0;
@@ -30,7 +32,7 @@ void on_outside_end(int signal_number) {
 
 void on_crash(int signal_number) {
     const int saved_errno = errno;
-    const OutsideEndHandler handler = crash_handler;
+    const CrashHandler handler = crash_handler;
     crash_handler = nullptr;  // once: a crash inside it goes straight on
     if (handler) handler();
     ::sigaction(signal_number, &crash_previous[signal_number], nullptr);
@@ -46,11 +48,12 @@ void print_report() {
 
 }  // namespace
 
-void set_outside_end_handler(OutsideEndHandler handler) {
+void set_outside_end_handler(OutsideEndHandler handler, void* context) {
     program_handler = handler;
+    program_context = context;
 }
 
-void set_crash_handler(OutsideEndHandler handler) {
+void set_crash_handler(CrashHandler handler) {
     crash_handler = handler;
 }
 
@@ -112,14 +115,14 @@ void end_from_outside(int signal_number) {
         ::_exit(SIGNAL_EXIT_BASE + signal_number);
     }
     ending = true;
-    if (program_handler) program_handler();
+    if (program_handler) program_handler(program_context);
     std::exit(SIGNAL_EXIT_BASE + signal_number);
 }
 
 void end_at_once_from_outside(int signal_number) {
     if (!ending) {
         ending = true;
-        if (program_handler) program_handler();
+        if (program_handler) program_handler(program_context);
     }
     print_report();
     ::_exit(SIGNAL_EXIT_BASE + signal_number);

@@ -17,12 +17,14 @@
 // a host's own, which put the terminal back first.
 #pragma once
 
-using OutsideEndHandler = void (*)();
-
-// The program's handler; called at most once, before the process ends.
-void set_outside_end_handler(OutsideEndHandler handler);
-// The program's crash handler, called inside a signal handler.
-void set_crash_handler(OutsideEndHandler handler);
+// The program's handler, called at most once, before the process ends, with
+// the context it was set with (the editor session whose changes it keeps).
+using OutsideEndHandler = void (*)(void* context);
+void set_outside_end_handler(OutsideEndHandler handler, void* context);
+// The program's crash handler, called inside a signal handler: it may use
+// only what it prepared before.
+using CrashHandler = void (*)();
+void set_crash_handler(CrashHandler handler);
 
 // Installs the handlers of SIGHUP and SIGTERM (a signal ignored by whoever
 // started the process stays ignored) and of the crash signals. Call it

@@ -127,8 +127,8 @@ Rgb cga_pixel_colour(uint8_t colour_set, uint8_t background, uint8_t pixel) {
     return (colour_set & 1) ? SET_1[value - 1] : SET_0[value - 1];
 }
 
-ScreenSource current_screen_source() {
-    return {machine.video.mode, &machine.video, &vga_memory, &cga_memory, &mda_memory, font8x8};
+ScreenSource current_screen_source(const Pc& pc) {
+    return {pc.video.mode, &pc.video, &pc.vga_memory, &pc.cga_memory, &pc.mda_memory, font8x8};
 }
 
 void render_screen(const ScreenSource& source, ScreenPicture& picture) {
@@ -151,12 +151,12 @@ void render_screen(const ScreenSource& source, ScreenPicture& picture) {
     }
 }
 
-void render_screen_rgb(ScreenPicture& picture) {
-    render_screen(current_screen_source(), picture);
+void render_screen_rgb(const Pc& pc, ScreenPicture& picture) {
+    render_screen(current_screen_source(pc), picture);
 }
 
-void render_screen_rgb(uint8_t* rgb) {
+void render_screen_rgb(const Pc& pc, uint8_t* rgb) {
     static ScreenPicture picture;
-    render_screen_rgb(picture);
+    render_screen_rgb(pc, picture);
     std::memcpy(rgb, picture.data(), picture.size());
 }

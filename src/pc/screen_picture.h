@@ -7,7 +7,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
-#include "pc/machine.h"
+#include "pc/pc.h"
 #include "pc/video_memory.h"
 
 inline constexpr uint32_t SCREEN_PICTURE_WIDTH = 640;
@@ -55,11 +55,11 @@ struct ScreenSource {
     const SegmentMemory* mda;
     const uint8_t* font;  // 256 glyphs of 8 bytes, bit 7 leftmost
 };
-ScreenSource current_screen_source();
+ScreenSource current_screen_source(const Pc& pc);
 
 void render_screen(const ScreenSource& source, ScreenPicture& picture);
 
 // The picture of the PC's screen now. The pointer form writes exactly
 // SCREEN_PICTURE_BYTES bytes.
-void render_screen_rgb(ScreenPicture& picture);
-void render_screen_rgb(uint8_t* rgb);
+void render_screen_rgb(const Pc& pc, ScreenPicture& picture);
+void render_screen_rgb(const Pc& pc, uint8_t* rgb);

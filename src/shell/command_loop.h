@@ -1,4 +1,6 @@
 // The map editor proper: reads one key at a time and carries out the command.
 #pragma once
 
-void run_command_loop();
+#include "session/edit_session.h"
+
+void run_command_loop(EditSession& s);

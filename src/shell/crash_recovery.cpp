@@ -13,8 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "image/snapshot_image.h"
-#include "shell/editor_state.h"
 #include "shell/recovery_file.h"
 
 namespace {
@@ -33,7 +31,9 @@ struct Prepared {
 };
 
 // Two buffers: the handler reads the one `ready` names while the other is
-// filled, so that it never sees one half made.
+// filled, so that it never sees one half made. They are process-wide because
+// a crash handler is (it runs inside a signal handler, which takes no
+// context): the session last prepared is the one written.
 Prepared prepared[2];
 volatile sig_atomic_t ready = -1;
 char name[NAME_BYTES];
@@ -166,17 +166,18 @@ void write_prepared_recovery() {
     errno = saved_errno;
 }
 
-void prepare_crash_recovery() {
-    if (!changed) {
+void prepare_crash_recovery(EditSession& s) {
+    if (!s.state.changed) {
         ready = -1;
         return;
     }
     const int next = ready == 0 ? 1 : 0;
     Prepared& file = prepared[next];
-    file.bytes = encode_snapshot();
+    file.bytes = s.image.encode();
     const std::tm zero{};
     // The name without its stamp: the part before ".recovered-".
-    const std::string extension = snapshot_extension();
+    const std::string extension = s.image.extension();
+    const std::string& snapshot_path = s.image.path();
     const std::string sample = recovery_file_path(snapshot_path, "", extension.c_str(), zero);
     file.beside = sample.substr(0, sample.rfind(".recovered-"));
     file.state_dir = recovery_state_folder();

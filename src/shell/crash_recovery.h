@@ -9,10 +9,12 @@
 // report).
 #pragma once
 
+#include "session/edit_session.h"
+
 // Writes the prepared file, if any, and says where. Only what a signal
 // handler may do; for set_crash_handler.
 void write_prepared_recovery();
 
 // Encodes the image for the handler when there are unsaved changes, and
 // forgets it when there are none. Called after every command.
-void prepare_crash_recovery();
+void prepare_crash_recovery(EditSession& s);

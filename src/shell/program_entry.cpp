@@ -10,14 +10,11 @@
 #include "image/snapshot_image.h"
 #include "input/idle.h"
 #include "input/mouse.h"
-#include "pc/machine.h"
 #include "pc/outside_end.h"
+#include "pc/pc.h"
 #include "shell/command_loop.h"
 #include "shell/crash_recovery.h"
-#include "shell/play_test.h"
 #include "shell/recovery_file.h"
-
-uint16_t saved_video_mode = 0;
 
 namespace {
 
@@ -25,29 +22,29 @@ constexpr char EMULATOR_OPTION[] = "--emulator=";
 
 // An argument that begins with '-' is an option, judged by its second
 // character alone; anything else names the snapshot. The last of each wins.
-void scan_command_line(int argc, char** argv) {
+void scan_command_line(EditSession& s, int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const char* argument = argv[i];
         if (argument[0] != '-') {
-            snapshot_path = argument;
+            s.image.set_path(argument);
             continue;
         }
         if (std::strncmp(argument, EMULATOR_OPTION, sizeof EMULATOR_OPTION - 1) == 0) {
-            play_test_emulator = argument + sizeof EMULATOR_OPTION - 1;
+            s.emulator = argument + sizeof EMULATOR_OPTION - 1;
             continue;
         }
         switch (argument[1]) {
         case 'V':
         case 'v':
-            DisplayMode = MODE_VGA;
+            s.state.display_mode = MODE_VGA;
             break;
         case 'C':
         case 'c':
-            DisplayMode = MODE_CGA;
+            s.state.display_mode = MODE_CGA;
             break;
         case 'M':
         case 'm':
-            DisplayMode = MODE_MDA;
+            s.state.display_mode = MODE_MDA;
             break;
         default:
             break;
@@ -57,56 +54,95 @@ void scan_command_line(int argc, char** argv) {
 
 // The automatic choice tries each mode in turn; a mode named on the command
 // line is tried alone.
-void select_display_mode() {
-    switch (DisplayMode) {
+void select_display_mode(EditSession& s) {
+    uint8_t& mode = s.state.display_mode;
+    switch (mode) {
     case MODE_AUTO:
-        if (enter_vga_mode())
-            DisplayMode = MODE_VGA;
-        else if (enter_cga_mode())
-            DisplayMode = MODE_CGA;
-        else if (enter_mda_mode())
-            DisplayMode = MODE_MDA;
+        if (enter_vga_mode(s))
+            mode = MODE_VGA;
+        else if (enter_cga_mode(s))
+            mode = MODE_CGA;
+        else if (enter_mda_mode(s))
+            mode = MODE_MDA;
         break;
     case MODE_VGA:
-        if (!enter_vga_mode()) DisplayMode = MODE_AUTO;
+        if (!enter_vga_mode(s)) mode = MODE_AUTO;
         break;
     case MODE_CGA:
-        if (!enter_cga_mode()) DisplayMode = MODE_AUTO;
+        if (!enter_cga_mode(s)) mode = MODE_AUTO;
         break;
     case MODE_MDA:
-        if (!enter_mda_mode()) DisplayMode = MODE_AUTO;
+        if (!enter_mda_mode(s)) mode = MODE_AUTO;
         break;
     default:
-        DisplayMode = MODE_AUTO;
+        mode = MODE_AUTO;
         break;
     }
+}
+
+// The session whose start-up video mode an exit handler sets again. A C
+// exit handler takes no context, so this one pointer is the process's; it
+// is set only while mmedit_main runs (an exit from inside the editor, such
+// as the break key's, finds the session still there).
+EditSession* session_at_exit = nullptr;
+
+void restore_video_at_exit() {
+    if (session_at_exit)
+        set_video_mode(*session_at_exit, static_cast<uint8_t>(session_at_exit->saved_video_mode));
+}
+
+// While the session lives, the exit handler sets its start-up video mode
+// again. When mmedit_main returns the mode is set again at once, and
+// neither the exit handler nor the outside end can reach the session any
+// more: it is about to go.
+class SessionAtExit {
+public:
+    explicit SessionAtExit(EditSession& s) {
+        s.saved_video_mode = get_video_mode(s);
+        session_at_exit = &s;
+        std::atexit(restore_video_at_exit);
+    }
+    ~SessionAtExit() {
+        set_outside_end_handler(nullptr, nullptr);
+        restore_video_at_exit();
+        session_at_exit = nullptr;
+    }
+    SessionAtExit(const SessionAtExit&) = delete;
+    SessionAtExit& operator=(const SessionAtExit&) = delete;
+};
+
+// The outside end keeps the unsaved changes of the session it was set with.
+void write_recovery_file_of(void* context) {
+    write_recovery_file(*static_cast<EditSession*>(context));
+}
+
+int run_editor(EditSession& s, int argc, char** argv) {
+    scan_command_line(s, argc, argv);
+    set_program_title(s.pc, s.image.path().c_str());
+    if (!s.image.load()) {
+        std::fprintf(stderr, "Could not load %s\n", s.image.path().c_str());
+        if (!s.image.load_error().empty())
+            std::fprintf(stderr, "%s\n", s.image.load_error().c_str());
+        return 1;
+    }
+    const SessionAtExit at_exit(s);
+    probe_mouse(s);
+    probe_idle_service(s);
+    select_display_mode(s);
+    if (s.state.display_mode == MODE_AUTO) {
+        std::fprintf(stderr, "Could not select a graphics mode\n");
+        return 1;
+    }
+    set_outside_end_handler(write_recovery_file_of, &s);
+    set_crash_handler(write_prepared_recovery);
+    run_command_loop(s);
+    return 0;
 }
 
 }  // namespace
 
-void restore_video_at_exit() {
-    set_video_mode(static_cast<uint8_t>(saved_video_mode));
-}
-
-int mmedit_main(int argc, char** argv) {
-    scan_command_line(argc, argv);
-    set_program_title(snapshot_path);
-    if (!load_snapshot()) {
-        std::fprintf(stderr, "Could not load %s\n", snapshot_path);
-        if (*snapshot_load_error()) std::fprintf(stderr, "%s\n", snapshot_load_error());
-        return 1;
-    }
-    saved_video_mode = get_video_mode();
-    std::atexit(restore_video_at_exit);
-    probe_mouse();
-    probe_idle_service();
-    select_display_mode();
-    if (DisplayMode == MODE_AUTO) {
-        std::fprintf(stderr, "Could not select a graphics mode\n");
-        return 1;
-    }
-    set_outside_end_handler(write_recovery_file);
-    set_crash_handler(write_prepared_recovery);
-    run_command_loop();
-    return 0;
+int mmedit_main(Pc& pc, int argc, char** argv) {
+    SnapshotImage image;
+    EditSession session(pc, image);
+    return run_editor(session, argc, argv);
 }

@@ -1,11 +1,8 @@
 // The editor's entry: command line, snapshot load, video mode kept and set
-// again at exit, input probes, display selection, then the command loop.
+// again at exit, input probes, display selection, then the command loop, all
+// on the PC it is given.
 #pragma once
-#include <cstdint>
-
-extern uint16_t saved_video_mode;
+#include "pc/pc.h"
 
 // Returns the process exit status: 0 after a quit, 1 after a start-up failure.
-int mmedit_main(int argc, char** argv);
-
-void restore_video_at_exit();
+int mmedit_main(Pc& pc, int argc, char** argv);

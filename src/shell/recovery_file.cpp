@@ -7,9 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "image/snapshot_image.h"
 #include "pc/outside_end.h"
-#include "shell/editor_state.h"
 
 namespace {
 
@@ -43,8 +41,8 @@ std::string free_path(const std::string& path, const char* extension) {
     return "";
 }
 
-bool write_to(const std::string& path) {
-    return !path.empty() && path != snapshot_path && save_snapshot_to(path.c_str()) != 0;
+bool write_to(const SnapshotImage& image, const std::string& path) {
+    return !path.empty() && path != image.path() && image.save_to(path.c_str());
 }
 
 }  // namespace
@@ -76,27 +74,28 @@ std::string recovery_state_folder() {
     return "";
 }
 
-void write_recovery_file() {
-    if (!changed) return;
+void write_recovery_file(EditSession& s) {
+    if (!s.state.changed) return;
+    const SnapshotImage& image = s.image;
+    const std::string& snapshot_path = image.path();
     const std::time_t now = std::time(nullptr);
     std::tm when{};
     localtime_r(&now, &when);
-    const char* extension = snapshot_extension();
+    const char* extension = image.extension();
 
     std::string path = free_path(recovery_file_path(snapshot_path, "", extension, when), extension);
-    if (!write_to(path)) {
+    if (!write_to(image, path)) {
         const std::string folder = recovery_state_folder();
         path.clear();
         if (!folder.empty() && make_folders(folder))
             path = free_path(recovery_file_path(snapshot_path, folder, extension, when), extension);
-        if (!write_to(path)) {
-            report_at_exit(("mmedit: could not write the unsaved changes of " +
-                            std::string(snapshot_path) + " anywhere\n")
-                               .c_str());
+        if (!write_to(image, path)) {
+            report_at_exit(
+                ("mmedit: could not write the unsaved changes of " + snapshot_path + " anywhere\n")
+                    .c_str());
             return;
         }
     }
     report_at_exit(
-        ("mmedit: unsaved changes of " + std::string(snapshot_path) + " written to " + path + "\n")
-            .c_str());
+        ("mmedit: unsaved changes of " + snapshot_path + " written to " + path + "\n").c_str());
 }

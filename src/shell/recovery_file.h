@@ -7,6 +7,8 @@
 #include <ctime>
 #include <string>
 
+#include "session/edit_session.h"
+
 // The recovery file's name for `snapshot` (a path) in `folder` (empty: the
 // snapshot's own folder) at local time `when`, with `extension` (".sna").
 std::string recovery_file_path(const std::string& snapshot, const std::string& folder,
@@ -18,4 +20,4 @@ std::string recovery_state_folder();
 
 // With unsaved changes, writes the recovery file and says on standard error
 // where it went (or that it could not be written). Nothing without changes.
-void write_recovery_file();
+void write_recovery_file(EditSession& s);

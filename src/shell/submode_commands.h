@@ -4,9 +4,11 @@
 // its effect on `changed`.
 #pragma once
 
-void command_upgrade_engine();
-void command_edit_displacement();
-void command_edit_tile();
-void command_edit_title();
+#include "session/edit_session.h"
+
+void command_upgrade_engine(EditSession& s);
+void command_edit_displacement(EditSession& s);
+void command_edit_tile(EditSession& s);
+void command_edit_title(EditSession& s);
 // Opens the chosen level, or keeps the current one after ESC.
-void command_overview();
+void command_overview(EditSession& s);

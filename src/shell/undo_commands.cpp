@@ -9,23 +9,11 @@
 
 #include "image/edit_history.h"
 #include "image/game_memory.h"
-#include "input/mouse.h"
 #include "mapview/map_screen.h"
-#include "shell/command_loop.h"
+#include "session/engine_facts.h"
 #include "shell/crash_recovery.h"
-#include "shell/editor_state.h"
 
 namespace {
-
-constexpr int16_t CELL_TYPES_16K = 10;
-constexpr int16_t CELL_TYPES_48K = 256;
-
-// Whether `changed` was set when the command began. A command that clears
-// it, or that changes the image and leaves it clear, has saved or reloaded
-// the file, whose image is then the saved one.
-int16_t changed_before = 0;
-// Whether the command has undone or redone a step.
-bool replayed_in_command = false;
 
 bool run_within(const AddressRun& run, uint16_t first, uint16_t count) {
     return run.first >= first && run.first + run.length <= first + count;
@@ -33,10 +21,10 @@ bool run_within(const AddressRun& run, uint16_t first, uint16_t count) {
 
 // The level whose map and record hold every byte the replayed step changed,
 // or -1 when the step changed anything else.
-int level_of_replayed_step(const std::vector<AddressRun>& runs) {
+int level_of_replayed_step(const SnapshotImage& image, const std::vector<AddressRun>& runs) {
     if (runs.empty()) return -1;
-    for (int l = 0; l < max_level_count(); ++l) {
-        const uint16_t map = level_map_address(l);
+    for (int l = 0; l < max_level_count(image); ++l) {
+        const uint16_t map = level_map_address(image, l);
         const uint16_t record = static_cast<uint16_t>(LEVEL_RECORDS + LEVEL_RECORD_SIZE * l);
         bool all = true;
         for (const AddressRun& run : runs)
@@ -47,63 +35,69 @@ int level_of_replayed_step(const std::vector<AddressRun>& runs) {
     return -1;
 }
 
-void show_replayed_step() {
-    changed = image_matches_saved() ? 0 : 1;
-    cell_type_count = is_16k_engine() ? CELL_TYPES_16K : CELL_TYPES_48K;
-    const std::vector<AddressRun> runs = replayed_step_runs();
-    const int step_level = level_of_replayed_step(runs);
-    if (step_level >= 0) level = static_cast<int16_t>(step_level);
-    const int16_t levels = static_cast<int16_t>(max_level_count());
-    if (level >= levels) level = static_cast<int16_t>(levels - 1);
-    if (cell_type >= cell_type_count) cell_type = static_cast<int16_t>(cell_type_count - 1);
+void show_replayed_step(EditSession& s) {
+    EditorState& state = s.state;
+    const EditHistory& history = s.image.history();
+    state.changed = history.matches_saved() ? 0 : 1;
+    const std::vector<AddressRun> runs = history.replayed_runs();
+    const int step_level = level_of_replayed_step(s.image, runs);
+    if (step_level >= 0) state.level = static_cast<int16_t>(step_level);
+    clamp_to_image(state, s.image);
 
-    const uint16_t map = level_map_address(level);
-    const uint16_t focus = replayed_step_focus();
+    const uint16_t map = level_map_address(s.image, state.level);
+    const uint16_t focus = history.replayed_focus();
     bool map_only = step_level >= 0;
     for (const AddressRun& run : runs) map_only = map_only && run_within(run, map, MAP_SIZE);
     if (map_only && focus >= map && focus - map < MAP_SIZE) {
         const int offset = focus - map;
-        cursor_row = static_cast<int16_t>(offset / MAP_COLUMNS);
-        cursor_col = static_cast<int16_t>(offset % MAP_COLUMNS);
+        state.cursor_row = static_cast<int16_t>(offset / MAP_COLUMNS);
+        state.cursor_col = static_cast<int16_t>(offset % MAP_COLUMNS);
     }
-    draw_background();
-    draw_map();
-    draw_cell_panel();
-    show_cursor();
+    draw_background(s);
+    draw_map(s);
+    draw_cell_panel(s);
+    show_cursor(s);
 }
 
 }  // namespace
 
-void start_edit_steps() {
-    clear_edit_history();
-    note_image_saved();
-    pointer_released = 1;
+void start_edit_steps(EditSession& s) {
+    s.image.history().clear();
+    s.image.history().note_saved();
+    s.input.pointer_released = 1;
 }
 
-void begin_edit_command(KeyCode key) {
-    changed_before = changed;
-    replayed_in_command = false;
+// `changed_before` is whether `changed` was set when the command began. A
+// command that clears it, or that changes the image and leaves it clear,
+// has saved or reloaded the file, whose image is then the saved one.
+void begin_edit_command(EditSession& s, KeyCode key) {
+    s.undo.changed_before = s.state.changed;
+    s.undo.replayed_in_command = false;
     // A held button reports again and again; only a press after a release
     // begins a new stroke.
-    if (key != KEY_MOUSE || pointer_released) close_edit_step();
-    if (key == KEY_MOUSE) pointer_released = 0;
+    if (key != KEY_MOUSE || s.input.pointer_released) s.image.history().close_step();
+    if (key == KEY_MOUSE) s.input.pointer_released = 0;
 }
 
-void end_edit_command(KeyCode key) {
+void end_edit_command(EditSession& s, KeyCode key) {
+    EditHistory& history = s.image.history();
+    const int16_t changed = s.state.changed;
+    const int16_t changed_before = s.undo.changed_before;
     // A stroke's step stays open while the button is held.
-    const bool recorded = key == KEY_MOUSE || close_edit_step();
-    if (!changed && (changed_before || recorded)) note_image_saved();
-    if (recorded || replayed_in_command || changed != changed_before) prepare_crash_recovery();
+    const bool recorded = key == KEY_MOUSE || history.close_step();
+    if (!changed && (changed_before || recorded)) history.note_saved();
+    if (recorded || s.undo.replayed_in_command || changed != changed_before)
+        prepare_crash_recovery(s);
 }
 
-void command_undo() {
-    if (!undo_edit_step()) return;
-    replayed_in_command = true;
-    show_replayed_step();
+void command_undo(EditSession& s) {
+    if (!s.image.history().undo()) return;
+    s.undo.replayed_in_command = true;
+    show_replayed_step(s);
 }
 
-void command_redo() {
-    if (!redo_edit_step()) return;
-    replayed_in_command = true;
-    show_replayed_step();
+void command_redo(EditSession& s) {
+    if (!s.image.history().redo()) return;
+    s.undo.replayed_in_command = true;
+    show_replayed_step(s);
 }

@@ -14,10 +14,6 @@
 #include "input/cursor_keys.h"
 #include "input/mouse.h"
 #include "mapview/cell_render.h"
-#include "shell/editor_state.h"
-
-int16_t tile_row = 0;
-int16_t tile_column = 0;
 
 namespace {
 
@@ -46,115 +42,118 @@ constexpr int16_t GRID_BOTTOM = 127;
 // being edited, and inverting a pixel there must not move the tile. Only
 // the eight bytes found on entry are ever written, so putting them back
 // undoes every change.
-bool tile_fixed = false;
-uint16_t fixed_tile_address = 0;
-
-uint16_t current_tile_address() {
-    if (tile_fixed) return fixed_tile_address;
-    return uint16_t(tile_graphics_address() + uint16_t(TILE_SIZE * cell_type));
+uint16_t current_tile_address(const EditSession& s) {
+    if (s.tile.fixed) return s.tile.fixed_address;
+    return uint16_t(tile_graphics_address(s.image) + uint16_t(TILE_SIZE * s.state.cell_type));
 }
 
 struct FixedTile {
-    explicit FixedTile(uint16_t address) {
-        fixed_tile_address = address;
-        tile_fixed = true;
+    FixedTile(TileEditorState& tile, uint16_t address) : tile_(tile) {
+        tile_.fixed_address = address;
+        tile_.fixed = true;
     }
-    ~FixedTile() { tile_fixed = false; }
+    ~FixedTile() { tile_.fixed = false; }
     FixedTile(const FixedTile&) = delete;
     FixedTile& operator=(const FixedTile&) = delete;
+
+private:
+    TileEditorState& tile_;
 };
 
 uint8_t pixel_mask(int column) {
     return uint8_t(0x80 >> column);
 }
 
-void move_cursor(int16_t row, int16_t column) {
-    draw_tile_pixel(tile_column, tile_row, 0);
-    tile_row = row;
-    tile_column = column;
-    draw_tile_pixel(tile_column, tile_row, 1);
+void move_cursor(EditSession& s, int16_t row, int16_t column) {
+    draw_tile_pixel(s, s.tile.column, s.tile.row, 0);
+    s.tile.row = row;
+    s.tile.column = column;
+    draw_tile_pixel(s, s.tile.column, s.tile.row, 1);
 }
 
-bool click_in_grid() {
-    return last_click.x >= GRID_LEFT && last_click.x <= GRID_RIGHT && last_click.y >= GRID_TOP &&
-           last_click.y <= GRID_BOTTOM;
+bool click_in_grid(const EditSession& s) {
+    const PointerState& click = s.input.last_click;
+    return click.x >= GRID_LEFT && click.x <= GRID_RIGHT && click.y >= GRID_TOP &&
+           click.y <= GRID_BOTTOM;
 }
 
 }  // namespace
 
-void toggle_tile_pixel(int column, int row) {
-    const uint16_t address = uint16_t(current_tile_address() + row);
-    poke_byte(address, uint8_t(peek_byte(address) ^ pixel_mask(column)));
+void toggle_tile_pixel(EditSession& s, int column, int row) {
+    const uint16_t address = uint16_t(current_tile_address(s) + row);
+    s.image.poke_byte(address, uint8_t(s.image.peek_byte(address) ^ pixel_mask(column)));
 }
 
-void draw_tile_pixel(int column, int row, int cursor) {
-    const bool ink = (peek_byte(uint16_t(current_tile_address() + row)) & pixel_mask(column)) != 0;
+void draw_tile_pixel(EditSession& s, int column, int row, int cursor) {
+    const bool ink =
+        (s.image.peek_byte(uint16_t(current_tile_address(s) + row)) & pixel_mask(column)) != 0;
     char text[2] = {0, 0};
     if (ink) {
         text[0] = cursor ? CHAR_INK_CURSOR : CHAR_INK;
     } else {
         text[0] = cursor ? CHAR_PAPER_CURSOR : CHAR_PAPER;
     }
-    draw_text(GRID_ROW + row, GRID_COLUMN + column, text, 1);
-    draw_cell(PREVIEW_ROW, PREVIEW_COLUMN, cell_type, 0);
+    draw_text(s, GRID_ROW + row, GRID_COLUMN + column, text, 1);
+    draw_cell(s, PREVIEW_ROW, PREVIEW_COLUMN, s.state.cell_type, 0);
 }
 
-void draw_tile_grid() {
-    const uint16_t tile = current_tile_address();
+void draw_tile_grid(EditSession& s) {
+    const uint16_t tile = current_tile_address(s);
     // On the monochrome screen a character column of draw_text is two text
     // columns wide, so each pixel is followed by a blank to keep the grid
     // where draw_tile_pixel writes.
-    const bool spaced = DisplayMode == MODE_MDA;
+    const bool spaced = s.state.display_mode == MODE_MDA;
     for (int r = 0; r < TILE_SIZE; ++r) {
         char line[2 * TILE_SIZE + 1] = {};
         int length = 0;
-        const uint8_t bits = peek_byte(uint16_t(tile + r));
+        const uint8_t bits = s.image.peek_byte(uint16_t(tile + r));
         for (int c = 0; c < TILE_SIZE; ++c) {
             line[length++] = (bits & pixel_mask(c)) ? CHAR_INK : CHAR_PAPER;
             if (spaced) line[length++] = ' ';
         }
-        draw_text(GRID_ROW + r, GRID_COLUMN, line, 1);
+        draw_text(s, GRID_ROW + r, GRID_COLUMN, line, 1);
     }
 }
 
-int16_t edit_tile() {
-    const uint16_t tile = current_tile_address();
-    const FixedTile fixed(tile);
+int16_t edit_tile(EditSession& s) {
+    const uint16_t tile = current_tile_address(s);
+    const FixedTile fixed(s.tile, tile);
     uint8_t entry[TILE_SIZE];
-    for (int i = 0; i < TILE_SIZE; ++i) entry[i] = peek_byte(uint16_t(tile + i));
+    for (int i = 0; i < TILE_SIZE; ++i) entry[i] = s.image.peek_byte(uint16_t(tile + i));
 
-    fill_rect(126, 63, 84, 66, 0);
-    if (DisplayMode != MODE_MDA) fill_rect(127, 64, 82, 64, 1);
-    draw_tile_grid();
-    draw_tile_pixel(tile_column, tile_row, 1);
+    fill_rect(s, 126, 63, 84, 66, 0);
+    if (s.state.display_mode != MODE_MDA) fill_rect(s, 127, 64, 82, 64, 1);
+    draw_tile_grid(s);
+    draw_tile_pixel(s, s.tile.column, s.tile.row, 1);
 
     for (;;) {
-        const KeyCode key = read_command_key();
+        const KeyCode key = read_command_key(s);
         switch (cursor_key(key)) {
         case KEY_RIGHT:
-            if (tile_column < TILE_SIZE - 1) move_cursor(tile_row, int16_t(tile_column + 1));
+            if (s.tile.column < TILE_SIZE - 1)
+                move_cursor(s, s.tile.row, int16_t(s.tile.column + 1));
             break;
         case KEY_UP:
-            if (tile_row > 0) move_cursor(int16_t(tile_row - 1), tile_column);
+            if (s.tile.row > 0) move_cursor(s, int16_t(s.tile.row - 1), s.tile.column);
             break;
         case KEY_LEFT:
-            if (tile_column > 0) move_cursor(tile_row, int16_t(tile_column - 1));
+            if (s.tile.column > 0) move_cursor(s, s.tile.row, int16_t(s.tile.column - 1));
             break;
         case KEY_DOWN:
-            if (tile_row < TILE_SIZE - 1) move_cursor(int16_t(tile_row + 1), tile_column);
+            if (s.tile.row < TILE_SIZE - 1) move_cursor(s, int16_t(s.tile.row + 1), s.tile.column);
             break;
         case ' ':
-            toggle_tile_pixel(tile_column, tile_row);
-            draw_tile_pixel(tile_column, tile_row, 1);
+            toggle_tile_pixel(s, s.tile.column, s.tile.row);
+            draw_tile_pixel(s, s.tile.column, s.tile.row, 1);
             break;
         case KEY_MOUSE:
-            if (click_in_grid()) {
-                draw_tile_pixel(tile_column, tile_row, 0);
-                tile_row = int16_t((last_click.y - GRID_TOP) / 8);
-                tile_column = int16_t((last_click.x - GRID_LEFT) / 8);
-                toggle_tile_pixel(tile_column, tile_row);
-                draw_tile_pixel(tile_column, tile_row, 1);
-                wait_pointer_release();
+            if (click_in_grid(s)) {
+                draw_tile_pixel(s, s.tile.column, s.tile.row, 0);
+                s.tile.row = int16_t((s.input.last_click.y - GRID_TOP) / 8);
+                s.tile.column = int16_t((s.input.last_click.x - GRID_LEFT) / 8);
+                toggle_tile_pixel(s, s.tile.column, s.tile.row);
+                draw_tile_pixel(s, s.tile.column, s.tile.row, 1);
+                wait_pointer_release(s);
             }
             break;
         case KEY_ENTER:
@@ -162,10 +161,10 @@ int16_t edit_tile() {
         case KEY_ESC: {
             bool differs = false;
             for (int i = 0; i < TILE_SIZE; ++i) {
-                if (peek_byte(uint16_t(tile + i)) != entry[i]) differs = true;
+                if (s.image.peek_byte(uint16_t(tile + i)) != entry[i]) differs = true;
             }
-            if (differs && ask_yes_no("Save changes to tile")) return 1;
-            for (int i = 0; i < TILE_SIZE; ++i) poke_byte(uint16_t(tile + i), entry[i]);
+            if (differs && ask_yes_no(s, "Save changes to tile")) return 1;
+            for (int i = 0; i < TILE_SIZE; ++i) s.image.poke_byte(uint16_t(tile + i), entry[i]);
             return 0;
         }
         default:

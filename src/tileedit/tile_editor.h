@@ -2,10 +2,9 @@
 #pragma once
 #include <cstdint>
 
-extern int16_t tile_row;
-extern int16_t tile_column;
+#include "session/edit_session.h"
 
-int16_t edit_tile();
-void toggle_tile_pixel(int column, int row);
-void draw_tile_pixel(int column, int row, int cursor);
-void draw_tile_grid();
+int16_t edit_tile(EditSession& s);
+void toggle_tile_pixel(EditSession& s, int column, int row);
+void draw_tile_pixel(EditSession& s, int column, int row, int cursor);
+void draw_tile_grid(EditSession& s);

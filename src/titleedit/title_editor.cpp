@@ -14,9 +14,6 @@
 #include "input/cursor_keys.h"
 #include "input/mouse.h"
 
-int16_t title_row = 0;
-int16_t title_column = 0;
-
 namespace {
 
 constexpr int16_t TITLE_COLUMNS = 64;
@@ -56,22 +53,23 @@ uint8_t pixel_mask(int column, int picture_row) {
     return uint8_t(1 << bit);
 }
 
-void move_cursor(int16_t editor_row, int16_t column) {
-    draw_title_pixel(title_column, title_row, 0);
-    title_row = editor_row;
-    title_column = column;
-    draw_title_pixel(title_column, title_row, 1);
+void move_cursor(EditSession& s, int16_t editor_row, int16_t column) {
+    draw_title_pixel(s, s.title.column, s.title.row, 0);
+    s.title.row = editor_row;
+    s.title.column = column;
+    draw_title_pixel(s, s.title.column, s.title.row, 1);
 }
 
 // The editor row and column under the pointer, if it lies on a picture row.
-bool clicked_pixel(int16_t* editor_row, int16_t* column) {
-    const int16_t x = last_click.x;
-    const int16_t y = last_click.y;
+bool clicked_pixel(const EditSession& s, int16_t* editor_row, int16_t* column) {
+    const int16_t x = s.input.last_click.x;
+    const int16_t y = s.input.last_click.y;
+    const uint8_t mode = s.state.display_mode;
     if (x < 32 || x > 287) return false;
-    if (DisplayMode == MODE_VGA || DisplayMode == MODE_CGA) {
+    if (mode == MODE_VGA || mode == MODE_CGA) {
         if (y < 64 || y > 151 || (y >= 104 && y <= 111)) return false;
         *editor_row = int16_t((y - 64) / 4);
-    } else if (DisplayMode == MODE_MDA) {
+    } else if (mode == MODE_MDA) {
         if (y < 16 || y > 191 || (y >= 96 && y <= 111)) return false;
         *editor_row = int16_t((y - 16) / 8);
     } else {
@@ -81,91 +79,95 @@ bool clicked_pixel(int16_t* editor_row, int16_t* column) {
     return true;
 }
 
-void draw_frame() {
-    if (DisplayMode == MODE_MDA) {
-        fill_rect(30, 14, 260, 180, 0);
+void draw_frame(EditSession& s) {
+    if (s.state.display_mode == MODE_MDA) {
+        fill_rect(s, 30, 14, 260, 180, 0);
     } else {
-        fill_rect(30, 62, 260, 91, 0);
-        fill_rect(31, 63, 258, 89, 1);
+        fill_rect(s, 30, 62, 260, 91, 0);
+        fill_rect(s, 31, 63, 258, 89, 1);
     }
 }
 
 }  // namespace
 
-int title_pixel(int column, int picture_row) {
-    return peek_byte(pixel_address(column, picture_row)) & pixel_mask(column, picture_row);
+int title_pixel(EditSession& s, int column, int picture_row) {
+    return s.image.peek_byte(pixel_address(column, picture_row)) & pixel_mask(column, picture_row);
 }
 
-void toggle_title_pixel(int column, int picture_row) {
+void toggle_title_pixel(EditSession& s, int column, int picture_row) {
     const uint16_t address = pixel_address(column, picture_row);
-    poke_byte(address, uint8_t(peek_byte(address) ^ pixel_mask(column, picture_row)));
+    s.image.poke_byte(address,
+                      uint8_t(s.image.peek_byte(address) ^ pixel_mask(column, picture_row)));
 }
 
-void draw_title_pixel(int column, int editor_row, int cursor) {
+void draw_title_pixel(EditSession& s, int column, int editor_row, int cursor) {
     int shade = SHADE_GAP;
     if (!is_gap_row(editor_row)) {
-        if (title_pixel(column, picture_row_of(int16_t(editor_row)))) {
+        if (title_pixel(s, column, picture_row_of(int16_t(editor_row)))) {
             shade = cursor ? SHADE_INK_CURSOR : SHADE_INK;
         } else {
             shade = cursor ? SHADE_PAPER_CURSOR : SHADE_PAPER;
         }
     }
-    draw_big_pixel(editor_row + BIG_PIXEL_ROW_OFFSET, column + BIG_PIXEL_COLUMN_OFFSET, shade);
+    draw_big_pixel(s, editor_row + BIG_PIXEL_ROW_OFFSET, column + BIG_PIXEL_COLUMN_OFFSET, shade);
 }
 
-void draw_title_grid() {
+void draw_title_grid(EditSession& s) {
     for (int e = 0; e < EDITOR_ROWS; ++e) {
-        for (int c = 0; c < TITLE_COLUMNS; ++c) draw_title_pixel(c, e, 0);
+        for (int c = 0; c < TITLE_COLUMNS; ++c) draw_title_pixel(s, c, e, 0);
     }
 }
 
-int16_t edit_title() {
+int16_t edit_title(EditSession& s) {
     uint8_t entry[TITLE_BITMAP_SIZE];
     for (uint16_t i = 0; i < TITLE_BITMAP_SIZE; ++i) {
-        entry[i] = peek_byte(uint16_t(TITLE_BITMAP_ADDRESS + i));
+        entry[i] = s.image.peek_byte(uint16_t(TITLE_BITMAP_ADDRESS + i));
     }
 
-    draw_frame();
-    draw_title_grid();
-    draw_title_pixel(title_column, title_row, 1);
+    draw_frame(s);
+    draw_title_grid(s);
+    draw_title_pixel(s, s.title.column, s.title.row, 1);
 
     for (;;) {
-        const KeyCode key = read_command_key();
+        const KeyCode key = read_command_key(s);
         switch (cursor_key(key)) {
         case KEY_RIGHT:
-            if (title_column < TITLE_COLUMNS - 1) move_cursor(title_row, int16_t(title_column + 1));
+            if (s.title.column < TITLE_COLUMNS - 1)
+                move_cursor(s, s.title.row, int16_t(s.title.column + 1));
             break;
         case KEY_UP:
-            if (title_row > 0) {
+            if (s.title.row > 0) {
                 move_cursor(
-                    title_row == GAP_LAST + 1 ? int16_t(GAP_FIRST - 1) : int16_t(title_row - 1),
-                    title_column);
+                    s,
+                    s.title.row == GAP_LAST + 1 ? int16_t(GAP_FIRST - 1) : int16_t(s.title.row - 1),
+                    s.title.column);
             }
             break;
         case KEY_LEFT:
-            if (title_column > 0) move_cursor(title_row, int16_t(title_column - 1));
+            if (s.title.column > 0) move_cursor(s, s.title.row, int16_t(s.title.column - 1));
             break;
         case KEY_DOWN:
-            if (title_row < EDITOR_ROWS - 1) {
+            if (s.title.row < EDITOR_ROWS - 1) {
                 move_cursor(
-                    title_row == GAP_FIRST - 1 ? int16_t(GAP_LAST + 1) : int16_t(title_row + 1),
-                    title_column);
+                    s,
+                    s.title.row == GAP_FIRST - 1 ? int16_t(GAP_LAST + 1) : int16_t(s.title.row + 1),
+                    s.title.column);
             }
             break;
         case ' ':
-            toggle_title_pixel(title_column, picture_row_of(title_row));
-            draw_title_pixel(title_column, title_row, 1);
+            toggle_title_pixel(s, s.title.column, picture_row_of(s.title.row));
+            draw_title_pixel(s, s.title.column, s.title.row, 1);
             break;
         case KEY_MOUSE: {
             int16_t editor_row;
             int16_t column;
-            if (clicked_pixel(&editor_row, &column)) {
-                draw_title_pixel(title_column, title_row, 0);
-                title_row = editor_row;
-                title_column = column;
-                toggle_title_pixel(title_column, picture_row_of(title_row));
-                draw_title_pixel(title_column, title_row, 1);
-                wait_pointer_release();
+            if (clicked_pixel(s, &editor_row, &column)) {
+                draw_title_pixel(s, s.title.column, s.title.row, 0);
+                s.title.row = editor_row;
+                s.title.column = column;
+                toggle_title_pixel(s, s.title.column, picture_row_of(s.title.row));
+                draw_title_pixel(s, s.title.column, s.title.row, 1);
+                wait_pointer_release(s);
             }
             break;
         }
@@ -174,11 +176,12 @@ int16_t edit_title() {
         case KEY_ESC: {
             bool differs = false;
             for (uint16_t i = 0; i < TITLE_BITMAP_SIZE; ++i) {
-                if (peek_byte(uint16_t(TITLE_BITMAP_ADDRESS + i)) != entry[i]) differs = true;
+                if (s.image.peek_byte(uint16_t(TITLE_BITMAP_ADDRESS + i)) != entry[i])
+                    differs = true;
             }
-            if (differs && ask_yes_no("Save changes to title")) return 1;
+            if (differs && ask_yes_no(s, "Save changes to title")) return 1;
             for (uint16_t i = 0; i < TITLE_BITMAP_SIZE; ++i) {
-                poke_byte(uint16_t(TITLE_BITMAP_ADDRESS + i), entry[i]);
+                s.image.poke_byte(uint16_t(TITLE_BITMAP_ADDRESS + i), entry[i]);
             }
             return 0;
         }

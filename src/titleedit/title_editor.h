@@ -2,11 +2,10 @@
 #pragma once
 #include <cstdint>
 
-extern int16_t title_row;
-extern int16_t title_column;
+#include "session/edit_session.h"
 
-int16_t edit_title();
-int title_pixel(int column, int picture_row);
-void toggle_title_pixel(int column, int picture_row);
-void draw_title_pixel(int column, int editor_row, int cursor);
-void draw_title_grid();
+int16_t edit_title(EditSession& s);
+int title_pixel(EditSession& s, int column, int picture_row);
+void toggle_title_pixel(EditSession& s, int column, int picture_row);
+void draw_title_pixel(EditSession& s, int column, int editor_row, int cursor);
+void draw_title_grid(EditSession& s);

@@ -8,15 +8,15 @@
 
 namespace {
 
-SegmentMemory& mode_memory() {
-    if (DisplayMode == MODE_CGA) return cga_memory;
-    if (DisplayMode == MODE_MDA) return mda_memory;
-    return vga_memory;
+SegmentMemory& mode_memory(EditSession& s) {
+    if (s.state.display_mode == MODE_CGA) return s.pc.cga_memory;
+    if (s.state.display_mode == MODE_MDA) return s.pc.mda_memory;
+    return s.pc.vga_memory;
 }
 
 // Pixel values: black and white in the mode in force.
-void set_pixel(std::vector<uint8_t>& screen, int x, int y, bool white) {
-    if (DisplayMode == MODE_VGA) {
+void set_pixel(EditSession& s, std::vector<uint8_t>& screen, int x, int y, bool white) {
+    if (s.state.display_mode == MODE_VGA) {
         screen[static_cast<size_t>(y * 320 + x)] = white ? 15 : 0;
         return;
     }
@@ -32,14 +32,14 @@ void set_cell(std::vector<uint8_t>& screen, int row, int column, uint8_t charact
     screen[offset + 1] = 0x0F;
 }
 
-void draw_graphics_box(std::vector<uint8_t>& screen, const BoxGeometry& box,
+void draw_graphics_box(EditSession& s, std::vector<uint8_t>& screen, const BoxGeometry& box,
                        const std::vector<BoxLine>& lines) {
     const int x0 = box.left * 8, y0 = box.top * 8;
     const int x1 = x0 + box.columns * 8, y1 = y0 + box.rows * 8;  // exclusive
     for (int y = y0; y < y1; ++y) {
         for (int x = x0; x < x1; ++x) {
             const bool border = x == x0 || x == x1 - 1 || y == y0 || y == y1 - 1;
-            set_pixel(screen, x, y, !border);
+            set_pixel(s, screen, x, y, !border);
         }
     }
     for (const BoxLine& line : lines) {
@@ -49,8 +49,8 @@ void draw_graphics_box(std::vector<uint8_t>& screen, const BoxGeometry& box,
                 const uint8_t bits = font8x8[c * 8 + j];
                 for (int k = 0; k < 8; ++k) {
                     const bool ink = (bits >> (7 - k)) & 1;
-                    set_pixel(screen, (line.column + static_cast<int>(i)) * 8 + k, line.row * 8 + j,
-                              !ink);
+                    set_pixel(s, screen, (line.column + static_cast<int>(i)) * 8 + k,
+                              line.row * 8 + j, !ink);
                 }
             }
         }
@@ -83,31 +83,32 @@ void draw_text_box(std::vector<uint8_t>& screen, const BoxGeometry& box,
 
 }  // namespace
 
-std::vector<uint8_t> current_screen() {
-    const SegmentMemory& memory = mode_memory();
-    return std::vector<uint8_t>(memory.begin(), memory.begin() + screen_save_size());
+std::vector<uint8_t> current_screen(EditSession& s) {
+    const SegmentMemory& memory = mode_memory(s);
+    return std::vector<uint8_t>(memory.begin(), memory.begin() + screen_save_size(s));
 }
 
-void fill_screen_with_pattern(uint32_t seed) {
-    SegmentMemory& memory = mode_memory();
+void fill_screen_with_pattern(EditSession& s, uint32_t seed) {
+    SegmentMemory& memory = mode_memory(s);
     uint32_t state = seed | 1u;
-    for (uint32_t i = 0; i < screen_save_size(); ++i) {
+    for (uint32_t i = 0; i < screen_save_size(s); ++i) {
         state = state * 1103515245u + 12345u;
         memory[i] = static_cast<uint8_t>(state >> 16);
     }
 }
 
-std::vector<uint8_t> expected_box_screen(const std::vector<uint8_t>& before, const BoxGeometry& box,
+std::vector<uint8_t> expected_box_screen(EditSession& s, const std::vector<uint8_t>& before,
+                                         const BoxGeometry& box,
                                          const std::vector<BoxLine>& lines) {
     std::vector<uint8_t> screen = before;
-    if (DisplayMode == MODE_MDA)
+    if (s.state.display_mode == MODE_MDA)
         draw_text_box(screen, box, lines);
     else
-        draw_graphics_box(screen, box, lines);
+        draw_graphics_box(s, screen, box, lines);
     return screen;
 }
 
-std::string first_difference(const std::vector<uint8_t>& expected,
+std::string first_difference(EditSession& s, const std::vector<uint8_t>& expected,
                              const std::vector<uint8_t>& actual) {
     if (expected.size() != actual.size()) {
         return "sizes differ: " + std::to_string(expected.size()) + " expected, " +
@@ -116,9 +117,9 @@ std::string first_difference(const std::vector<uint8_t>& expected,
     for (size_t i = 0; i < expected.size(); ++i) {
         if (expected[i] == actual[i]) continue;
         char where[96];
-        if (DisplayMode == MODE_VGA) {
+        if (s.state.display_mode == MODE_VGA) {
             std::snprintf(where, sizeof where, "pixel x=%zu y=%zu", i % 320, i / 320);
-        } else if (DisplayMode == MODE_CGA) {
+        } else if (s.state.display_mode == MODE_CGA) {
             const size_t bank = i / 0x2000, within = i % 0x2000;
             std::snprintf(where, sizeof where, "line %zu, pixels x=%zu-%zu", within / 80 * 2 + bank,
                           within % 80 * 4, within % 80 * 4 + 3);

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "session/edit_session.h"
+
 // The box in characters of the 40 x 25 grid.
 struct BoxGeometry {
     int left;
@@ -23,17 +25,17 @@ struct BoxLine {
     std::string text;
 };
 
-// The framebuffer of the mode in force over its whole save size.
-std::vector<uint8_t> current_screen();
+// The framebuffer of the session's mode over its whole save size.
+std::vector<uint8_t> current_screen(EditSession& s);
 // Fills the framebuffer over its save size with bytes no dialog draws in
 // that arrangement, so that any byte a dialog touches shows.
-void fill_screen_with_pattern(uint32_t seed);
+void fill_screen_with_pattern(EditSession& s, uint32_t seed);
 
-// `before` with the box and its lines drawn over it, in the mode in force.
-std::vector<uint8_t> expected_box_screen(const std::vector<uint8_t>& before, const BoxGeometry& box,
-                                         const std::vector<BoxLine>& lines);
+// `before` with the box and its lines drawn over it, in the session's mode.
+std::vector<uint8_t> expected_box_screen(EditSession& s, const std::vector<uint8_t>& before,
+                                         const BoxGeometry& box, const std::vector<BoxLine>& lines);
 
 // Empty when the two are equal; otherwise the first differing offset with its
-// place on the screen and both values.
-std::string first_difference(const std::vector<uint8_t>& expected,
+// place on the session's screen and both values.
+std::string first_difference(EditSession& s, const std::vector<uint8_t>& expected,
                              const std::vector<uint8_t>& actual);

@@ -9,34 +9,36 @@
 #include "dialogs/box_screen.h"
 #include "dialogs/dialogs.h"
 #include "display/display_mode.h"
-#include "support/editor_reset.h"
+#include "shell/map_commands.h"
+#include "support/test_editor.h"
 
 namespace {
 
 struct RestoreCase {
     const char* name;
     std::string keys;
-    void (*open)();
+    void (*open)(EditSession&);
 };
 
 TEST(DialogRestore, EveryDialogLeavesTheScreenAsItFoundIt) {
     const RestoreCase cases[] = {
-        {"help", "xx", [] { show_help(); }},
-        {"help closed on its first page", "\x1b", [] { show_help(); }},
-        {"notice", " ", [] { notify("Failed to save snapshot"); }},
-        {"confirm", "q\x1bY", [] { confirm("Upgrade to 48k game"); }},
-        {"ask_yes_no", "\rn", [] { ask_yes_no("Save changes to title"); }},
+        {"help", "xx", [](EditSession& s) { show_map_help(s); }},
+        {"help closed on its first page", "\x1b", [](EditSession& s) { show_map_help(s); }},
+        {"notice", " ", [](EditSession& s) { notify(s, "Failed to save snapshot"); }},
+        {"confirm", "q\x1bY", [](EditSession& s) { confirm(s, "Upgrade to 48k game"); }},
+        {"ask_yes_no", "\rn", [](EditSession& s) { ask_yes_no(s, "Save changes to title"); }},
     };
     for (uint8_t mode : {MODE_VGA, MODE_CGA, MODE_MDA}) {
         for (const RestoreCase& c : cases) {
             SCOPED_TRACE(std::string(c.name) + " in mode " + std::to_string(mode));
-            reset_editor();
-            ASSERT_EQ(enter_mode_for_test(mode), 1);
-            fill_screen_with_pattern(0xC0FFEEu + mode);
-            const std::vector<uint8_t> before = current_screen();
-            queue_text(c.keys);
-            c.open();
-            EXPECT_EQ(first_difference(before, current_screen()), "");
+            auto editor = make_test_editor();
+            EditSession& s = editor->session;
+            ASSERT_EQ(enter_mode_for_test(s, mode), 1);
+            fill_screen_with_pattern(s, 0xC0FFEEu + mode);
+            const std::vector<uint8_t> before = current_screen(s);
+            queue_text(s, c.keys);
+            c.open(s);
+            EXPECT_EQ(first_difference(s, before, current_screen(s)), "");
         }
     }
 }

@@ -10,13 +10,14 @@
 #include "dialogs/dialogs.h"
 #include "display/display_mode.h"
 #include "pc/video_memory.h"
-#include "support/editor_reset.h"
+#include "shell/map_commands.h"
+#include "support/test_editor.h"
 
 namespace {
 
 struct DialogCase {
     const char* name;
-    void (*open)();  // opens the dialog; it then waits for a key that never comes
+    void (*open)(EditSession&);  // opens the dialog; it then waits for a key that never comes
     BoxGeometry box;
     std::vector<BoxLine> lines;
 };
@@ -59,17 +60,17 @@ std::vector<BoxLine> second_help_lines() {
 
 const std::vector<DialogCase>& dialog_cases() {
     static const std::vector<DialogCase> cases = {
-        {"help", [] { show_help(); }, {2, 1, 36, 22}, help_lines()},
+        {"help", [](EditSession& s) { show_map_help(s); }, {2, 1, 36, 22}, help_lines()},
         {"help, second page",
-         [] {
-             queue_bytes({0, 0x48});  // Up arrow: the whole key turns the page
-             show_help();
+         [](EditSession& s) {
+             queue_bytes(s, {0, 0x48});  // Up arrow: the whole key turns the page
+             show_map_help(s);
          },
          {2, 5, 36, 14},
          second_help_lines()},
         {"revert",
-         [] {
-             confirm("Do you want to revert?\nAll changes since the last save\nwill be lost.\n");
+         [](EditSession& s) {
+             confirm(s, "Do you want to revert?\nAll changes since the last save\nwill be lost.\n");
          },
          {3, 8, 33, 8},
          {{9, 9, 29, "Do you want to revert?"},
@@ -77,14 +78,19 @@ const std::vector<DialogCase>& dialog_cases() {
           {11, 13, 33, "will be lost."},
           {14, 10, 30, "Are you sure (Y/N)?"}}},
         {"quit",
-         [] { confirm("Quit the editor\nChanges since last save will be lost."); },
+         [](EditSession& s) {
+             confirm(s, "Quit the editor\nChanges since last save will be lost.");
+         },
          {0, 9, 39, 6},
          {{10, 12, 32, "Quit the editor"},
           {11, 1, 21, "Changes since last save will be lost."},
           {13, 10, 30, "Are you sure (Y/N)?"}}},
-        {"saved", [] { notify("Saved."); }, {16, 11, 8, 3}, {{12, 17, 37, "Saved."}}},
+        {"saved",
+         [](EditSession& s) { notify(s, "Saved."); },
+         {16, 11, 8, 3},
+         {{12, 17, 37, "Saved."}}},
         {"tile question",
-         [] { ask_yes_no("Save changes to tile"); },
+         [](EditSession& s) { ask_yes_no(s, "Save changes to tile"); },
          {5, 11, 29, 3},
          {{12, 6, 26, "Save changes to tile (Y/N)?"}}},
     };
@@ -97,21 +103,22 @@ std::string mode_name(uint8_t mode) {
     return mode == MODE_VGA ? "VGA" : mode == MODE_CGA ? "CGA" : "MDA";
 }
 
-void enter(uint8_t mode) {
-    reset_editor();
-    ASSERT_EQ(enter_mode_for_test(mode), 1);
-    fill_screen_with_pattern(0x5EED0000u + mode);
+void enter(EditSession& s, uint8_t mode) {
+    ASSERT_EQ(enter_mode_for_test(s, mode), 1);
+    fill_screen_with_pattern(s, 0x5EED0000u + mode);
 }
 
 TEST(MessageBox, DialogBoxesLieWhereTheirLinesPutThemInEveryMode) {
     for (uint8_t mode : MODES) {
         for (const DialogCase& c : dialog_cases()) {
             SCOPED_TRACE(mode_name(mode) + ", " + c.name);
-            enter(mode);
-            const std::vector<uint8_t> before = current_screen();
-            EXPECT_THROW(c.open(), TestInputExhausted);
-            const std::string diff =
-                first_difference(expected_box_screen(before, c.box, c.lines), current_screen());
+            auto editor = make_test_editor();
+            EditSession& s = editor->session;
+            enter(s, mode);
+            const std::vector<uint8_t> before = current_screen(s);
+            EXPECT_THROW(c.open(s), TestInputExhausted);
+            const std::string diff = first_difference(
+                s, expected_box_screen(s, before, c.box, c.lines), current_screen(s));
             EXPECT_EQ(diff, "");
         }
     }
@@ -134,23 +141,25 @@ TEST(MessageBox, OverlongLinesAndTooManyLinesAreCutToTheScreen) {
     for (uint8_t mode : MODES) {
         for (const std::string* message : {&at_limit, &beyond}) {
             SCOPED_TRACE(mode_name(mode) + (message == &at_limit ? ", at the limits" : ", beyond"));
-            enter(mode);
-            SegmentMemory& memory = mode == MODE_VGA   ? vga_memory
-                                    : mode == MODE_CGA ? cga_memory
-                                                       : mda_memory;
-            for (uint32_t i = screen_save_size(); i < SEGMENT_BYTES; ++i) {
+            auto editor = make_test_editor();
+            EditSession& s = editor->session;
+            enter(s, mode);
+            SegmentMemory& memory = mode == MODE_VGA   ? s.pc.vga_memory
+                                    : mode == MODE_CGA ? s.pc.cga_memory
+                                                       : s.pc.mda_memory;
+            for (uint32_t i = screen_save_size(s); i < SEGMENT_BYTES; ++i) {
                 memory[i] = static_cast<uint8_t>(i * 7);
             }
             const SegmentMemory whole_before = memory;
-            const std::vector<uint8_t> before = current_screen();
+            const std::vector<uint8_t> before = current_screen(s);
 
-            message_box(message->c_str());
+            message_box(s, message->c_str());
 
-            EXPECT_EQ(first_difference(expected_box_screen(before, {0, 0, 40, 25}, lines),
-                                       current_screen()),
+            EXPECT_EQ(first_difference(s, expected_box_screen(s, before, {0, 0, 40, 25}, lines),
+                                       current_screen(s)),
                       "");
             bool beyond_untouched = true;
-            for (uint32_t i = screen_save_size(); i < SEGMENT_BYTES; ++i) {
+            for (uint32_t i = screen_save_size(s); i < SEGMENT_BYTES; ++i) {
                 beyond_untouched = beyond_untouched && memory[i] == whole_before[i];
             }
             EXPECT_TRUE(beyond_untouched);
@@ -165,19 +174,26 @@ TEST(MessageBox, QuestionLongerThanItsBufferIsCut) {
     for (int i = 0; i < 300; ++i) question += static_cast<char>('a' + i % 26);
     for (uint8_t mode : MODES) {
         SCOPED_TRACE(mode_name(mode));
-        enter(mode);
-        const std::vector<uint8_t> before = current_screen();
-        EXPECT_THROW(confirm(question.c_str()), TestInputExhausted);
-        EXPECT_EQ(first_difference(expected_box_screen(before, {0, 11, 40, 3},
-                                                       {{12, 1, 21, question.substr(0, 38)}}),
-                                   current_screen()),
-                  "");
+        {
+            auto editor = make_test_editor();
+            EditSession& s = editor->session;
+            enter(s, mode);
+            const std::vector<uint8_t> before = current_screen(s);
+            EXPECT_THROW(confirm(s, question.c_str()), TestInputExhausted);
+            EXPECT_EQ(first_difference(s,
+                                       expected_box_screen(s, before, {0, 11, 40, 3},
+                                                           {{12, 1, 21, question.substr(0, 38)}}),
+                                       current_screen(s)),
+                      "");
+        }
 
-        enter(mode);
-        const std::vector<uint8_t> again = current_screen();
-        queue_text("Y");
-        EXPECT_EQ(ask_yes_no(question.c_str()), 1);
-        EXPECT_EQ(first_difference(again, current_screen()), "");
+        auto editor = make_test_editor();
+        EditSession& s = editor->session;
+        enter(s, mode);
+        const std::vector<uint8_t> again = current_screen(s);
+        queue_text(s, "Y");
+        EXPECT_EQ(ask_yes_no(s, question.c_str()), 1);
+        EXPECT_EQ(first_difference(s, again, current_screen(s)), "");
     }
 }
 

@@ -6,7 +6,8 @@
 #include "dialogs/dialogs.h"
 #include "display/display_mode.h"
 #include "input/keyboard.h"
-#include "support/editor_reset.h"
+#include "shell/map_commands.h"
+#include "support/test_editor.h"
 
 namespace {
 
@@ -15,35 +16,38 @@ namespace {
 TEST(Notices, TwoByteKeyClosesAndIsTakenWhole) {
     const struct {
         const char* name;
-        void (*open)();
+        void (*open)(EditSession&);
         int pages;
-    } dialogs[] = {{"notice", [] { notify("Saved."); }, 1}, {"help", [] { show_help(); }, 2}};
+    } dialogs[] = {{"notice", [](EditSession& s) { notify(s, "Saved."); }, 1},
+                   {"help", [](EditSession& s) { show_map_help(s); }, 2}};
     for (const auto& d : dialogs) {
         SCOPED_TRACE(d.name);
-        reset_editor();
-        ASSERT_EQ(enter_mode_for_test(MODE_CGA), 1);
-        for (int page = 0; page < d.pages; ++page) queue_bytes({0, 0x48});  // Up
-        queue_bytes({'x'});
-        d.open();
-        ASSERT_EQ(console_char_ready(), 1);
-        EXPECT_EQ(read_console_char(), 'x');
-        EXPECT_EQ(console_char_ready(), 0);
+        auto editor = make_test_editor();
+        EditSession& s = editor->session;
+        ASSERT_EQ(enter_mode_for_test(s, MODE_CGA), 1);
+        for (int page = 0; page < d.pages; ++page) queue_bytes(s, {0, 0x48});  // Up
+        queue_bytes(s, {'x'});
+        d.open(s);
+        ASSERT_EQ(console_char_ready(s), 1);
+        EXPECT_EQ(read_console_char(s), 'x');
+        EXPECT_EQ(console_char_ready(s), 0);
     }
 }
 
 TEST(Notices, AnyCharacterClosesAndOnlyOneIsRead) {
-    reset_editor();
-    ASSERT_EQ(enter_mode_for_test(MODE_MDA), 1);
-    queue_bytes({27, 'k'});
-    notify("Failed to reload");
-    EXPECT_EQ(read_console_char(), 'k');
-    queue_bytes({'N', 'x', 'y'});
-    show_help();
-    EXPECT_EQ(read_console_char(), 'y');
+    auto editor = make_test_editor();
+    EditSession& s = editor->session;
+    ASSERT_EQ(enter_mode_for_test(s, MODE_MDA), 1);
+    queue_bytes(s, {27, 'k'});
+    notify(s, "Failed to reload");
+    EXPECT_EQ(read_console_char(s), 'k');
+    queue_bytes(s, {'N', 'x', 'y'});
+    show_map_help(s);
+    EXPECT_EQ(read_console_char(s), 'y');
     // ESC on the first page closes the summary without the second page.
-    queue_bytes({27, 'z'});
-    show_help();
-    EXPECT_EQ(read_console_char(), 'z');
+    queue_bytes(s, {27, 'z'});
+    show_map_help(s);
+    EXPECT_EQ(read_console_char(s), 'z');
 }
 
 }  // namespace

@@ -8,14 +8,13 @@
 #include "dialogs/dialogs.h"
 #include "display/display_mode.h"
 #include "input/keyboard.h"
-#include "pc/machine.h"
-#include "support/editor_reset.h"
+#include "pc/pc.h"
+#include "support/test_editor.h"
 
 namespace {
 
-void start(uint8_t mode = MODE_VGA) {
-    reset_editor();
-    ASSERT_EQ(enter_mode_for_test(mode), 1);
+void start(EditSession& s, uint8_t mode = MODE_VGA) {
+    ASSERT_EQ(enter_mode_for_test(s, mode), 1);
 }
 
 TEST(Questions, YAndNInEitherCaseAnswer) {
@@ -25,12 +24,14 @@ TEST(Questions, YAndNInEitherCaseAnswer) {
     } cases[] = {{'Y', 1}, {'y', 1}, {'N', 0}, {'n', 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key);
-        start();
-        queue_text(std::string(1, c.key));
-        EXPECT_EQ(confirm("Upgrade to 48k game"), c.answer);
-        queue_text(std::string(1, c.key));
-        EXPECT_EQ(ask_yes_no("Save changes to tile"), c.answer);
-        EXPECT_EQ(console_char_ready(), 0);
+        auto editor = make_test_editor();
+        EditSession& s = editor->session;
+        start(s);
+        queue_text(s, std::string(1, c.key));
+        EXPECT_EQ(confirm(s, "Upgrade to 48k game"), c.answer);
+        queue_text(s, std::string(1, c.key));
+        EXPECT_EQ(ask_yes_no(s, "Save changes to tile"), c.answer);
+        EXPECT_EQ(console_char_ready(s), 0);
     }
 }
 
@@ -40,30 +41,39 @@ TEST(Questions, YAndNInEitherCaseAnswer) {
 TEST(Questions, OtherKeysAndClicksAreIgnoredWithTheBoxUnchanged) {
     for (uint8_t mode : {MODE_VGA, MODE_CGA, MODE_MDA}) {
         SCOPED_TRACE(static_cast<int>(mode));
-        start(mode);
-        EXPECT_THROW(confirm("Quit the editor\nChanges since last save will be lost."),
-                     TestInputExhausted);
-        const std::vector<uint8_t> box_alone = current_screen();
+        std::vector<uint8_t> box_alone;
+        {
+            auto editor = make_test_editor();
+            EditSession& s = editor->session;
+            start(s, mode);
+            EXPECT_THROW(confirm(s, "Quit the editor\nChanges since last save will be lost."),
+                         TestInputExhausted);
+            box_alone = current_screen(s);
+        }
 
-        start(mode);
-        queue_bytes({'x', 27, 13, 10, ' ', 0, 0x3C, 0, 0x44, 'q'});
-        EXPECT_THROW(confirm("Quit the editor\nChanges since last save will be lost."),
+        auto editor = make_test_editor();
+        EditSession& s = editor->session;
+        start(s, mode);
+        queue_bytes(s, {'x', 27, 13, 10, ' ', 0, 0x3C, 0, 0x44, 'q'});
+        EXPECT_THROW(confirm(s, "Quit the editor\nChanges since last save will be lost."),
                      TestInputExhausted);
-        EXPECT_EQ(first_difference(box_alone, current_screen()), "");
+        EXPECT_EQ(first_difference(s, box_alone, current_screen(s)), "");
     }
 
-    start();
-    queue_bytes({'x', 27, 13, 0, 0x3C, 'n', 'z'});
-    queue_click(160, 100);
-    EXPECT_EQ(confirm("Upgrade to 48k game"), 0);
-    EXPECT_EQ(machine.mouse.pending.size(), 2u);  // the click was never looked at
-    ASSERT_EQ(console_char_ready(), 1);
-    EXPECT_EQ(read_console_char(), 'z');
-    EXPECT_EQ(console_char_ready(), 0);
+    auto editor = make_test_editor();
+    EditSession& s = editor->session;
+    start(s);
+    queue_bytes(s, {'x', 27, 13, 0, 0x3C, 'n', 'z'});
+    queue_click(s, 160, 100);
+    EXPECT_EQ(confirm(s, "Upgrade to 48k game"), 0);
+    EXPECT_EQ(s.pc.mouse.pending.size(), 2u);  // the click was never looked at
+    ASSERT_EQ(console_char_ready(s), 1);
+    EXPECT_EQ(read_console_char(s), 'z');
+    EXPECT_EQ(console_char_ready(s), 0);
 
-    queue_bytes({'a', 'Y', 'n'});
-    EXPECT_EQ(ask_yes_no("Save changes to title"), 1);
-    EXPECT_EQ(read_console_char(), 'n');
+    queue_bytes(s, {'a', 'Y', 'n'});
+    EXPECT_EQ(ask_yes_no(s, "Save changes to title"), 1);
+    EXPECT_EQ(read_console_char(s), 'n');
 }
 
 }  // namespace

@@ -4,36 +4,36 @@
 
 #include "display/display_mode.h"
 
-void fill_all_segments(uint8_t value) {
-    vga_memory.fill(value);
-    cga_memory.fill(value);
-    mda_memory.fill(value);
+void fill_all_segments(EditSession& s, uint8_t value) {
+    s.pc.vga_memory.fill(value);
+    s.pc.cga_memory.fill(value);
+    s.pc.mda_memory.fill(value);
 }
 
-void select_mode(uint8_t mode) {
-    DisplayMode = mode;
-    fill_all_segments(0);
+void select_mode(EditSession& s, uint8_t mode) {
+    s.state.display_mode = mode;
+    fill_all_segments(s, 0);
 }
 
 uint16_t cga_line_offset(int y) {
     return static_cast<uint16_t>((y % 2) * 0x2000 + (y / 2) * 80);
 }
 
-uint8_t vga_pixel(int x, int y) {
-    return vga_memory[static_cast<uint16_t>(y * 320 + x)];
+uint8_t vga_pixel(EditSession& s, int x, int y) {
+    return s.pc.vga_memory[static_cast<uint16_t>(y * 320 + x)];
 }
 
-uint8_t cga_pixel(int x, int y) {
-    const uint8_t byte = cga_memory[static_cast<uint16_t>(cga_line_offset(y) + x / 4)];
+uint8_t cga_pixel(EditSession& s, int x, int y) {
+    const uint8_t byte = s.pc.cga_memory[static_cast<uint16_t>(cga_line_offset(y) + x / 4)];
     return static_cast<uint8_t>((byte >> (6 - 2 * (x % 4))) & 3);
 }
 
-uint8_t mda_char(int row, int column) {
-    return mda_memory[static_cast<uint16_t>((row * 80 + column) * 2)];
+uint8_t mda_char(EditSession& s, int row, int column) {
+    return s.pc.mda_memory[static_cast<uint16_t>((row * 80 + column) * 2)];
 }
 
-uint8_t mda_attribute(int row, int column) {
-    return mda_memory[static_cast<uint16_t>((row * 80 + column) * 2 + 1)];
+uint8_t mda_attribute(EditSession& s, int row, int column) {
+    return s.pc.mda_memory[static_cast<uint16_t>((row * 80 + column) * 2 + 1)];
 }
 
 std::string describe_offset(uint8_t mode, uint32_t offset) {

@@ -10,19 +10,20 @@
 #include <vector>
 
 #include "pc/video_memory.h"
+#include "support/test_editor.h"
 
 // Fills all three segments with one byte.
-void fill_all_segments(uint8_t value);
-// Sets DisplayMode and clears all three segments to 0.
-void select_mode(uint8_t mode);
+void fill_all_segments(EditSession& s, uint8_t value);
+// Sets the display mode and clears all three segments to 0.
+void select_mode(EditSession& s, uint8_t mode);
 
 // Offset of the first byte of CGA pixel line y (even lines in the first bank).
 uint16_t cga_line_offset(int y);
 
-uint8_t vga_pixel(int x, int y);
-uint8_t cga_pixel(int x, int y);  // the 2-bit pixel value 0-3
-uint8_t mda_char(int row, int column);
-uint8_t mda_attribute(int row, int column);
+uint8_t vga_pixel(EditSession& s, int x, int y);
+uint8_t cga_pixel(EditSession& s, int x, int y);  // the 2-bit pixel value 0-3
+uint8_t mda_char(EditSession& s, int row, int column);
+uint8_t mda_attribute(EditSession& s, int row, int column);
 
 // The screen position that a segment offset stands for in a display mode.
 std::string describe_offset(uint8_t mode, uint32_t offset);

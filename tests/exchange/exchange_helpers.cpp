@@ -88,8 +88,8 @@ size_t find_line(const std::vector<std::string>& lines, const std::string& line,
     return lines.size();
 }
 
-std::vector<uint8_t> image_file() {
-    return encode_snapshot();
+std::vector<uint8_t> image_file(const SnapshotImage& image) {
+    return image.encode();
 }
 
 int run_command(const std::string& command, std::string* out) {

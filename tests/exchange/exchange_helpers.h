@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "fixtures/snapshot_builder.h"
+#include "image/snapshot_image.h"
 
 // A 48K game with something in every part the text form covers: cells of
 // types beyond the 16K engine's, sprites, a teleport with a displacement,
@@ -33,7 +34,7 @@ std::string make_snapshot_folder(bool varied = false);
 void remove_folder_unless_failed(const std::string& dir);
 
 // The image as a whole file, for comparing before and after.
-std::vector<uint8_t> image_file();
+std::vector<uint8_t> image_file(const SnapshotImage& image);
 
 // Runs a command line through the shell, returning its exit status and
 // standard output.

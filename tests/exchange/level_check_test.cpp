@@ -5,11 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
 #include "fixtures/snapshot_builder.h"
-#include "support/editor_reset.h"
+#include "image/snapshot_image.h"
 
 namespace {
 
@@ -43,17 +44,17 @@ SnapshotBuilder clean_16k() {
     return game;
 }
 
-std::vector<std::pair<int, FindingKind>> found() {
+std::vector<std::pair<int, FindingKind>> found(const SnapshotImage& image) {
     std::vector<std::pair<int, FindingKind>> pairs;
-    for (const CheckFinding& f : check_game()) pairs.emplace_back(f.level, f.kind);
+    for (const CheckFinding& f : check_game(image)) pairs.emplace_back(f.level, f.kind);
     return pairs;
 }
 
 TEST(LevelCheck, CleanGamesHaveNoFindings) {
     for (const SnapshotBuilder& game : {clean_48k(), clean_16k()}) {
-        reset_editor();
-        game.poke_into_image();
-        EXPECT_EQ(check_game().size(), 0u) << check_report_text("game", check_game());
+        const auto image = std::make_unique<SnapshotImage>();
+        game.poke_into_image(*image);
+        EXPECT_EQ(check_game(*image).size(), 0u) << check_report_text("game", check_game(*image));
     }
 }
 
@@ -144,20 +145,20 @@ TEST(LevelCheck, EachFaultIsFoundAsItsOwnKindAtItsLevel) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        reset_editor();
         SnapshotBuilder game = c.is_16k ? clean_16k() : clean_48k();
         c.break_it(game);
-        game.poke_into_image();
-        EXPECT_EQ(found(), c.expected) << check_report_text("game", check_game());
+        const auto image = std::make_unique<SnapshotImage>();
+        game.poke_into_image(*image);
+        EXPECT_EQ(found(*image), c.expected) << check_report_text("game", check_game(*image));
     }
 }
 
 TEST(LevelCheck, TheTextReportNamesTheFileTheCountAndEachLevel) {
-    reset_editor();
     SnapshotBuilder game = clean_48k();
     game.word(0x6FD7 + 8 * 1 + 6, 0xFFFF).byte(0x60EE, 4);
-    game.poke_into_image();
-    EXPECT_EQ(check_report_text("pack.sna", check_game()),
+    const auto image = std::make_unique<SnapshotImage>();
+    game.poke_into_image(*image);
+    EXPECT_EQ(check_report_text("pack.sna", check_game(*image)),
               "pack.sna: 2 findings\n"
               "game: the level count is 5 at 0x6101 but 4 at 0x60ee\n"
               "level 1: morris starts off the map (word 0xffff)\n");

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,8 +16,8 @@
 #include "image/engine_upgrade.h"
 #include "image/game_memory.h"
 #include "image/snapshot_image.h"
-#include "support/editor_reset.h"
 #include "support/editor_run.h"
+#include "support/test_editor.h"
 #include "titleedit/title_editor.h"
 
 namespace {
@@ -28,27 +29,26 @@ size_t file_offset(uint16_t address) {
 class TextForm : public ::testing::Test {
 protected:
     void SetUp() override {
-        reset_editor();
         dir_ = make_temp_dir();
         path_ = dir_ + "/game.sna";
     }
-    void TearDown() override {
-        snapshot_path = DEFAULT_SNAPSHOT_PATH;
-        std::filesystem::remove_all(dir_);
-    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
     // Loads a snapshot file as the command line would.
     void load(const std::string& path) {
-        snapshot_path = path.c_str();
-        ASSERT_NE(load_snapshot(), 0) << path;
+        image.set_path(path);
+        ASSERT_TRUE(image.load()) << path;
     }
     void load(const SnapshotBuilder& game) {
         ASSERT_TRUE(game.write(path_));
         load(path_);
     }
     bool import(const std::string& text, std::string& error, int* changed = nullptr) {
-        return import_game_text(text, "game.txt", error, changed);
+        return import_game_text(image, text, "game.txt", error, changed);
     }
 
+    // A whole editor, for the edits made as the editor makes them.
+    std::unique_ptr<TestEditor> editor_ = make_test_editor();
+    SnapshotImage& image = editor_->image;
     std::string dir_, path_;
 };
 
@@ -79,17 +79,17 @@ TEST_P(TextRoundTrip, ExportThenImportChangesNoByteAndExportsAgainTheSame) {
         load(game);
     } else {
         load(demo_snapshot());
-        if (c.built == 1) upgrade_engine();
+        if (c.built == 1) upgrade_engine(image);
     }
-    const std::vector<uint8_t> before = image_file();
+    const std::vector<uint8_t> before = image_file(image);
     // A file name with a line end in it must not break the text.
-    const std::string text = export_game_text("game\n.sna");
+    const std::string text = export_game_text(image, "game\n.sna");
     std::string error;
     int changed = -1;
     ASSERT_TRUE(import(text, error, &changed)) << error;
     EXPECT_EQ(changed, 0);
-    EXPECT_EQ(image_file(), before);
-    EXPECT_EQ(export_game_text("game\n.sna"), text);
+    EXPECT_EQ(image_file(image), before);
+    EXPECT_EQ(export_game_text(image, "game\n.sna"), text);
     if (c.built == 3) {
         EXPECT_NE(text.find("\nbell word=0xffff  # off the map, kept as it is\n"),
                   std::string::npos);
@@ -116,8 +116,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(TextForm, AHandEditChangesExactlyItsBytes) {
     const SnapshotBuilder game = varied_48k_snapshot();
     load(game);
-    const std::vector<uint8_t> before = image_file();
-    std::vector<std::string> lines = split_lines(export_game_text("game.sna"));
+    const std::vector<uint8_t> before = image_file(image);
+    std::vector<std::string> lines = split_lines(export_game_text(image, "game.sna"));
 
     // One cell: level 3, row 4, column 5 becomes cell type 0xc8.
     const size_t level3 = find_line(lines, "level 3");
@@ -156,20 +156,20 @@ TEST_F(TextForm, AHandEditChangesExactlyItsBytes) {
     expected[file_offset(title_byte)] ^= 0x01;
     expected[file_offset(0x6101)] = 20;
     expected[file_offset(0x60EE)] = 20;
-    EXPECT_EQ(image_file(), expected);
+    EXPECT_EQ(image_file(image), expected);
     EXPECT_EQ(changed, 6);  // rows 23 and 7 of column 9 share the low byte 0xe9
 }
 
 TEST_F(TextForm, AnEditInTheEditorShowsInExactlyItsLines) {
     load(demo_snapshot());
-    const std::vector<std::string> before = split_lines(export_game_text("game.sna"));
+    const std::vector<std::string> before = split_lines(export_game_text(image, "game.sna"));
 
-    write_cell(2, 7, 11, 3);                 // level 2, row 11, column 7
-    set_level_position(SLOT_BELL, 1, 0, 0);  // the Bell of level 1
-    poke_byte(static_cast<uint16_t>(tile_graphics_address() + 8 * 6 + 5), 0x3C);
-    toggle_title_pixel(63, 19);
+    write_cell(image, 2, 7, 11, 3);                 // level 2, row 11, column 7
+    set_level_position(image, SLOT_BELL, 1, 0, 0);  // the Bell of level 1
+    image.poke_byte(static_cast<uint16_t>(tile_graphics_address(image) + 8 * 6 + 5), 0x3C);
+    toggle_title_pixel(editor_->session, 63, 19);
 
-    const std::vector<std::string> after = split_lines(export_game_text("game.sna"));
+    const std::vector<std::string> after = split_lines(export_game_text(image, "game.sna"));
     ASSERT_EQ(after.size(), before.size());
     std::vector<size_t> changed;
     for (size_t i = 0; i < after.size(); ++i)
@@ -188,7 +188,7 @@ TEST_F(TextForm, AnEditInTheEditorShowsInExactlyItsLines) {
 
 TEST_F(TextForm, TheDisplacementFollowsWhicheverFormWasEdited) {
     load(varied_48k_snapshot());
-    const std::vector<std::string> lines = split_lines(export_game_text("game.sna"));
+    const std::vector<std::string> lines = split_lines(export_game_text(image, "game.sna"));
     const size_t line = find_line(lines, "displacement dy=5 dx=4 word=0x07a4");
     ASSERT_LT(line, lines.size());
     struct Case {
@@ -206,7 +206,7 @@ TEST_F(TextForm, TheDisplacementFollowsWhicheverFormWasEdited) {
         edited[line] = c.text;
         std::string error;
         ASSERT_TRUE(import(join_lines(edited), error)) << c.text << ": " << error;
-        EXPECT_EQ(get_level_word(SLOT_DISPLACEMENT, 2), c.word) << c.text;
+        EXPECT_EQ(get_level_word(image, SLOT_DISPLACEMENT, 2), c.word) << c.text;
     }
 }
 
@@ -214,9 +214,9 @@ TEST_F(TextForm, TheDisplacementFollowsWhicheverFormWasEdited) {
 // CRLF line ends, tabs between the cells, comments of its own.
 TEST_F(TextForm, ATextFromAnotherEditorReadsAlike) {
     load(demo_snapshot());
-    const std::vector<uint8_t> before = image_file();
+    const std::vector<uint8_t> before = image_file(image);
     std::string text = "\xEF\xBB\xBF";
-    for (std::string line : split_lines(export_game_text("game.sna"))) {
+    for (std::string line : split_lines(export_game_text(image, "game.sna"))) {
         if (line.size() > 2 && line[0] == ' ' && line[1] == ' ')
             for (char& c : line) c = c == ' ' ? '\t' : c;
         if (line.rfind("tile ", 0) == 0) line += "   # a comment after a section";
@@ -227,7 +227,7 @@ TEST_F(TextForm, ATextFromAnotherEditorReadsAlike) {
     int changed = -1;
     ASSERT_TRUE(import(text, error, &changed)) << error;
     EXPECT_EQ(changed, 0);
-    EXPECT_EQ(image_file(), before);
+    EXPECT_EQ(image_file(image), before);
 }
 
 // A tile pointer that lays the tile bitmaps over level 0's map: the same
@@ -237,7 +237,7 @@ TEST_F(TextForm, BytesSharedByTwoPartsTakeTheOneEditAndRefuseTwo) {
     SnapshotBuilder game(FixtureEngine::K48);
     game.word(0x6BB5, 0x8000);
     load(game);
-    const std::vector<std::string> lines = split_lines(export_game_text("game.sna"));
+    const std::vector<std::string> lines = split_lines(export_game_text(image, "game.sna"));
     const size_t first_row = find_line(lines, "map", find_line(lines, "level 0")) + 2;
     const size_t tile_00 = find_line(lines, "tile 00");
     ASSERT_LT(tile_00, lines.size());
@@ -246,17 +246,17 @@ TEST_F(TextForm, BytesSharedByTwoPartsTakeTheOneEditAndRefuseTwo) {
     one_edit[first_row].replace(2, 2, "ff");  // cell (0, 0): the first row of tile 00 too
     std::string error;
     ASSERT_TRUE(import(join_lines(one_edit), error)) << error;
-    EXPECT_EQ(peek_byte(0x8000), 0xFF);
+    EXPECT_EQ(image.peek_byte(0x8000), 0xFF);
 
     load(path_);
-    const std::vector<uint8_t> before = image_file();
+    const std::vector<uint8_t> before = image_file(image);
     std::vector<std::string> two_edits = one_edit;
     two_edits[tile_00 + 1] = "#.......";  // the same byte as 0x80
     EXPECT_FALSE(import(join_lines(two_edits), error));
     EXPECT_EQ(error, "game.txt:" + std::to_string(tile_00 + 2) +
                          ": tile 00: byte 0x8000 is also set by line " +
                          std::to_string(first_row + 1) + " to another value");
-    EXPECT_EQ(image_file(), before);
+    EXPECT_EQ(image_file(image), before);
 }
 
 // Tiles that a tile pointer places below 0x4000 read as the ROM's 0xFF; the
@@ -265,8 +265,8 @@ TEST_F(TextForm, TilesInTheRomArePassedThroughButNotChanged) {
     SnapshotBuilder game(FixtureEngine::K16);
     game.word(0x6BB5, 0x3FF0);  // tiles 0 and 1 in the ROM, tile 2 in RAM
     load(game);
-    const std::vector<uint8_t> before = image_file();
-    std::vector<std::string> lines = split_lines(export_game_text("game.sna"));
+    const std::vector<uint8_t> before = image_file(image);
+    std::vector<std::string> lines = split_lines(export_game_text(image, "game.sna"));
     const size_t tile_01 = find_line(lines, "tile 01");
     ASSERT_LT(tile_01, lines.size());
     EXPECT_EQ(lines[tile_01 + 1], "########");
@@ -277,7 +277,7 @@ TEST_F(TextForm, TilesInTheRomArePassedThroughButNotChanged) {
     EXPECT_FALSE(import(join_lines(lines), error));
     EXPECT_EQ(error, "game.txt:" + std::to_string(tile_01 + 9) +
                          ": tile 01: address 0x3fff is in the ROM, which cannot be changed");
-    EXPECT_EQ(image_file(), before);
+    EXPECT_EQ(image_file(image), before);
 }
 
 }  // namespace

@@ -4,13 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "exchange/exchange_helpers.h"
 #include "exchange/game_text.h"
 #include "image/snapshot_image.h"
-#include "support/editor_reset.h"
 
 namespace {
 
@@ -42,15 +42,15 @@ class TextImportError : public ::testing::TestWithParam<ErrorCase> {};
 
 TEST_P(TextImportError, NamesTheLineAndChangesNothing) {
     const ErrorCase& c = GetParam();
-    reset_editor();
-    (c.on_48k ? varied_48k_snapshot() : demo_snapshot()).poke_into_image();
-    Lines lines = split_lines(export_game_text("game.sna"));
+    const auto image = std::make_unique<SnapshotImage>();
+    (c.on_48k ? varied_48k_snapshot() : demo_snapshot()).poke_into_image(*image);
+    Lines lines = split_lines(export_game_text(*image, "game.sna"));
     const size_t line = c.edit(lines);
-    const std::vector<uint8_t> before = image_file();
+    const std::vector<uint8_t> before = image_file(*image);
     std::string error;
-    EXPECT_FALSE(import_game_text(join_lines(lines), "game.txt", error));
+    EXPECT_FALSE(import_game_text(*image, join_lines(lines), "game.txt", error));
     EXPECT_EQ(error, "game.txt:" + std::to_string(line) + ": " + c.message);
-    EXPECT_EQ(image_file(), before);
+    EXPECT_EQ(image_file(*image), before);
 }
 
 const ErrorCase CASES[] = {
@@ -232,9 +232,9 @@ std::vector<ErrorCase> cases() {
     for (ErrorCase& c : all) {
         if (c.name == "LevelTwice") {
             // The demo's export puts "level 2" on a line the case looks up.
-            reset_editor();
-            demo_snapshot().poke_into_image();
-            const Lines lines = split_lines(export_game_text("game.sna"));
+            const auto image = std::make_unique<SnapshotImage>();
+            demo_snapshot().poke_into_image(*image);
+            const Lines lines = split_lines(export_game_text(*image, "game.sna"));
             c.message = "level 2 appears twice (first on line " +
                         std::to_string(find_line(lines, "level 2") + 1) + ")";
         } else if (c.name == "EngineOfAnotherSnapshot") {

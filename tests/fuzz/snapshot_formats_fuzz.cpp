@@ -6,12 +6,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "fuzz_scratch.h"
 #include "image/snapshot_image.h"
-#include "support/editor_reset.h"
 #include "support/editor_run.h"
 
 namespace {
@@ -33,36 +33,36 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::vector<uint8_t> file(data + 1, data + size);
     if (!write_file(input, file)) return 0;
 
-    reset_editor();
+    auto image = std::make_unique<SnapshotImage>();
     // A known image that a failed load must leave alone.
     for (uint32_t a = RAM_START; a <= 0xFFFF; ++a)
-        poke_byte(static_cast<uint16_t>(a), static_cast<uint8_t>(a * 5 + (a >> 9)));
-    const std::vector<uint8_t> before = encode_snapshot();
+        image->poke_byte(static_cast<uint16_t>(a), static_cast<uint8_t>(a * 5 + (a >> 9)));
+    const std::vector<uint8_t> before = image->encode();
 
-    snapshot_path = input.c_str();
-    const int loaded = load_snapshot();
-    const std::vector<uint8_t> after = encode_snapshot();
-    snapshot_path = DEFAULT_SNAPSHOT_PATH;
+    image->set_path(input);
+    const bool loaded = image->load();
+    const std::vector<uint8_t> after = image->encode();
     if (!loaded) {
         check(after == before, "a failed load changed the image");
-        check(std::string(snapshot_extension()) == ".sna", "a failed load changed the format");
+        check(std::string(image->extension()) == ".sna", "a failed load changed the format");
         return 0;
     }
     check(after == file, "a loaded file does not save back byte for byte");
     // An edit in each page saves in the same format and reads back.
     for (const uint16_t a : {0x4000, 0x8001, 0xFFFF})
-        poke_byte(a, static_cast<uint8_t>(~peek_byte(a)));
-    const std::vector<uint8_t> edited = encode_snapshot();
-    const std::string extension = snapshot_extension();
+        image->poke_byte(a, static_cast<uint8_t>(~image->peek_byte(a)));
+    const std::vector<uint8_t> edited = image->encode();
+    const std::string extension = image->extension();
     check(write_file(input, edited), "cannot write the edited file");
-    const uint8_t low = peek_byte(0x4000), middle = peek_byte(0x8001), high = peek_byte(0xFFFF);
-    reset_editor();
-    snapshot_path = input.c_str();
-    check(load_snapshot() != 0, "the edited file does not load");
-    snapshot_path = DEFAULT_SNAPSHOT_PATH;
-    check(extension == snapshot_extension(), "the edited file loads as another format");
-    check(peek_byte(0x4000) == low && peek_byte(0x8001) == middle && peek_byte(0xFFFF) == high,
+    const uint8_t low = image->peek_byte(0x4000), middle = image->peek_byte(0x8001),
+                  high = image->peek_byte(0xFFFF);
+    image = std::make_unique<SnapshotImage>();
+    image->set_path(input);
+    check(image->load(), "the edited file does not load");
+    check(extension == image->extension(), "the edited file loads as another format");
+    check(image->peek_byte(0x4000) == low && image->peek_byte(0x8001) == middle &&
+              image->peek_byte(0xFFFF) == high,
           "the edit does not read back");
-    check(encode_snapshot() == edited, "the edited file does not save back byte for byte");
+    check(image->encode() == edited, "the edited file does not save back byte for byte");
     return 0;
 }

@@ -4,11 +4,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "fuzz_scratch.h"
 #include "image/snapshot_image.h"
-#include "support/editor_reset.h"
 #include "support/editor_run.h"
 
 namespace {
@@ -27,30 +28,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::vector<uint8_t> file(data, data + size);
     if (!write_file(input, file)) return 0;
 
-    reset_editor();
+    const auto image = std::make_unique<SnapshotImage>();
     // A known image that a failed load must leave alone.
     for (uint32_t a = RAM_START; a <= 0xFFFF; ++a)
-        poke_byte(static_cast<uint16_t>(a), static_cast<uint8_t>(a * 7 + (a >> 8)));
-    const std::vector<uint8_t> before = encode_snapshot();
+        image->poke_byte(static_cast<uint16_t>(a), static_cast<uint8_t>(a * 7 + (a >> 8)));
+    const std::vector<uint8_t> before = image->encode();
 
-    snapshot_path = input.c_str();
-    const int loaded = load_snapshot();
-    const std::vector<uint8_t> after = encode_snapshot();
+    image->set_path(input);
+    const bool loaded = image->load();
+    const std::vector<uint8_t> after = image->encode();
     if (!loaded) {
         check(after == before, "a failed load changed the image");
-        snapshot_path = DEFAULT_SNAPSHOT_PATH;
         return 0;
     }
-    check(save_snapshot_to(saved.c_str()) != 0, "a loaded image does not save");
+    check(image->save_to(saved.c_str()), "a loaded image does not save");
     const std::vector<uint8_t> written = read_file(saved);
     check(written == after, "the saved file is not the encoded image");
-    if (std::string(snapshot_extension()) == ".sna") {
+    if (std::string(image->extension()) == ".sna") {
         check(written == file, "a loaded .sna does not save back byte for byte");
     } else {
-        snapshot_path = saved.c_str();
-        check(load_snapshot() != 0, "the saved file does not load");
-        check(encode_snapshot() == written, "the saved file loads as another image");
+        image->set_path(saved);
+        check(image->load(), "the saved file does not load");
+        check(image->encode() == written, "the saved file loads as another image");
     }
-    snapshot_path = DEFAULT_SNAPSHOT_PATH;
     return 0;
 }

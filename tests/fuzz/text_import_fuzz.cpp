@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,6 @@
 #include "fixtures/snapshot_builder.h"
 #include "fuzz_input.h"
 #include "image/snapshot_image.h"
-#include "support/editor_reset.h"
 
 namespace {
 
@@ -51,19 +51,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::vector<uint8_t> bytes = input.rest();
     const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 
-    reset_editor();
-    game(is_48k).poke_into_image();
-    const std::vector<uint8_t> before = encode_snapshot();
+    const auto image = std::make_unique<SnapshotImage>();
+    game(is_48k).poke_into_image(*image);
+    const std::vector<uint8_t> before = image->encode();
     std::string error;
-    if (!import_game_text(text, "fuzz.txt", error, nullptr, options)) {
-        check(encode_snapshot() == before, "a refused text changed the image");
+    if (!import_game_text(*image, text, "fuzz.txt", error, nullptr, options)) {
+        check(image->encode() == before, "a refused text changed the image");
         check(error.rfind("fuzz.txt:", 0) == 0, "a refusal does not name the text and line");
         return 0;
     }
-    const std::vector<uint8_t> imported = encode_snapshot();
-    const std::string again = export_game_text("fuzz.sna");
+    const std::vector<uint8_t> imported = image->encode();
+    const std::string again = export_game_text(*image, "fuzz.sna");
     int changed = -1;
-    check(import_game_text(again, "again.txt", error, &changed), "an export is refused");
-    check(changed == 0 && encode_snapshot() == imported, "an export changes the image");
+    check(import_game_text(*image, again, "again.txt", error, &changed), "an export is refused");
+    check(changed == 0 && image->encode() == imported, "an export changes the image");
     return 0;
 }

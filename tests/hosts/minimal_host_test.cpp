@@ -3,6 +3,8 @@
 // screen, and the editor runs on it from start to quit.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -12,7 +14,7 @@
 
 #include "fixtures/snapshot_builder.h"
 #include "pc/host.h"
-#include "pc/machine.h"
+#include "pc/pc.h"
 #include "pc/video_memory.h"
 #include "shell/program_entry.h"
 #include "support/editor_run.h"
@@ -21,7 +23,7 @@ namespace {
 
 class ScriptedCgaHost : public Host {
 public:
-    explicit ScriptedCgaHost(std::deque<uint8_t> keys) : keys_(std::move(keys)) {}
+    ScriptedCgaHost(Pc& pc, std::deque<uint8_t> keys) : pc_(pc), keys_(std::move(keys)) {}
     AdapterKind adapter_kind() const override { return AdapterKind::CGA; }
     bool provides_mouse() const override { return false; }
     bool provides_idle() const override { return true; }
@@ -33,20 +35,21 @@ public:
     // One key each time the program looks for input; when they have run
     // out, the run ends with what the host saw.
     void await_input(bool /*block*/) override {
-        const bool drawn = std::any_of(cga_memory.begin(), cga_memory.begin() + 0x4000,
+        const bool drawn = std::any_of(pc_.cga_memory.begin(), pc_.cga_memory.begin() + 0x4000,
                                        [](uint8_t b) { return b != 0; });
         frames_drawn_ += drawn ? 1 : 0;
         if (keys_.empty()) {
             std::fprintf(stderr, "keys ran out\n");
             std::_Exit(3);
         }
-        push_console_byte(keys_.front());
+        push_console_byte(pc_, keys_.front());
         keys_.pop_front();
     }
     std::string modes_;
     int frames_drawn_ = 0;
 
 private:
+    Pc& pc_;
     std::deque<uint8_t> keys_;
 };
 
@@ -59,12 +62,13 @@ void report_what_the_host_saw() {
 
 [[noreturn]] void run_editor_on_the_host(std::string path) {
     // Cell type 3, draw it under the cursor, save, a key for the notice, quit.
-    the_host = new ScriptedCgaHost({'3', ' ', 23, ' ', 17});
-    power_on(the_host);
+    Pc* pc = new Pc;
+    the_host = new ScriptedCgaHost(*pc, {'3', ' ', 23, ' ', 17});
+    power_on(*pc, the_host);
     std::atexit(report_what_the_host_saw);
     char program[] = "mmedit";
     char* argv[] = {program, path.data(), nullptr};
-    std::exit(mmedit_main(2, argv));
+    std::exit(mmedit_main(*pc, 2, argv));
 }
 
 TEST(MinimalHostDeathTest, TheEditorRunsOnAHostThatUsesOnlyTheSeam) {

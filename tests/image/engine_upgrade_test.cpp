@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -19,18 +20,18 @@ uint8_t scrambled(uint32_t address) {
     return uint8_t((address * 2654435761u) >> 24);
 }
 
-// A 16K engine image with every RAM byte set, then loaded into the editor.
-void load_scrambled_16k_image() {
+// A 16K engine image with every RAM byte set, then loaded into an image.
+void load_scrambled_16k_image(SnapshotImage& image) {
     SnapshotBuilder builder(FixtureEngine::K16);
     for (uint32_t a = 0x4000; a <= 0xFFFF; ++a) builder.byte(uint16_t(a), scrambled(a));
     builder.byte(0x6100, 0xE6);
     builder.word(0x6BB5, 0x7BF7);
-    builder.poke_into_image();
+    builder.poke_into_image(image);
 }
 
-std::vector<uint8_t> ram() {
+std::vector<uint8_t> ram(const SnapshotImage& image) {
     std::vector<uint8_t> bytes(0x10000, 0);
-    for (uint32_t a = 0x4000; a <= 0xFFFF; ++a) bytes[a] = peek_byte(uint16_t(a));
+    for (uint32_t a = 0x4000; a <= 0xFFFF; ++a) bytes[a] = image.peek_byte(uint16_t(a));
     return bytes;
 }
 
@@ -52,10 +53,10 @@ const uint8_t EXPECTED_PATCH[33] = {
 class EngineUpgrade : public ::testing::Test {
 protected:
     void SetUp() override {
-        load_scrambled_16k_image();
-        before = ram();
-        upgrade_engine();
-        after = ram();
+        load_scrambled_16k_image(image);
+        before = ram(image);
+        upgrade_engine(image);
+        after = ram(image);
     }
 
     // Expects `count` bytes at `destination` to equal the old bytes at
@@ -75,6 +76,8 @@ protected:
         }
     }
 
+    std::unique_ptr<SnapshotImage> owner = std::make_unique<SnapshotImage>();
+    SnapshotImage& image = *owner;
     std::vector<uint8_t> before;
     std::vector<uint8_t> after;
     std::set<uint32_t> written;
@@ -101,41 +104,45 @@ TEST_F(EngineUpgrade, WritesEveryStepAndNothingElse) {
 }
 
 TEST_F(EngineUpgrade, TheImageThenAnswersAsA48kEngine) {
-    EXPECT_FALSE(is_16k_engine());
-    EXPECT_EQ(max_level_count(), 42);
-    EXPECT_EQ(level_count(), 42);
-    EXPECT_EQ(tile_graphics_address(), 0x7127);
-    EXPECT_EQ(level_map_address(1), 0x8300);
-    EXPECT_EQ(peek_byte(uint16_t(level_map_address(1) + 767)), before[0x6FF7 + 767]);
+    EXPECT_FALSE(is_16k_engine(image));
+    EXPECT_EQ(max_level_count(image), 42);
+    EXPECT_EQ(level_count(image), 42);
+    EXPECT_EQ(tile_graphics_address(image), 0x7127);
+    EXPECT_EQ(level_map_address(image, 1), 0x8300);
+    EXPECT_EQ(image.peek_byte(uint16_t(level_map_address(image, 1) + 767)), before[0x6FF7 + 767]);
 }
 
 TEST(ImageCopies, StopAtTheEndOfMemoryWithoutWritingOutside) {
-    load_scrambled_16k_image();
-    const uint8_t first_ram_byte = peek_byte(0x4000);
+    const auto owner = std::make_unique<SnapshotImage>();
+    SnapshotImage& image = *owner;
+    load_scrambled_16k_image(image);
+    const uint8_t first_ram_byte = image.peek_byte(0x4000);
     const uint8_t data[4] = {1, 2, 3, 4};
-    copy_into_image(0xFFFE, data, 4);  // the last two bytes wrap into the ROM
-    EXPECT_EQ(peek_byte(0xFFFE), 1);
-    EXPECT_EQ(peek_byte(0xFFFF), 2);
-    EXPECT_EQ(peek_byte(0x4000), first_ram_byte);
+    copy_into_image(image, 0xFFFE, data, 4);  // the last two bytes wrap into the ROM
+    EXPECT_EQ(image.peek_byte(0xFFFE), 1);
+    EXPECT_EQ(image.peek_byte(0xFFFF), 2);
+    EXPECT_EQ(image.peek_byte(0x4000), first_ram_byte);
 
-    move_within_image(0x5000, 0xFFFE, 4);  // reads past the end come from the ROM
-    EXPECT_EQ(peek_byte(0x5000), 1);
-    EXPECT_EQ(peek_byte(0x5001), 2);
-    EXPECT_EQ(peek_byte(0x5002), 0xFF);
-    EXPECT_EQ(peek_byte(0x5003), 0xFF);
+    move_within_image(image, 0x5000, 0xFFFE, 4);  // reads past the end come from the ROM
+    EXPECT_EQ(image.peek_byte(0x5000), 1);
+    EXPECT_EQ(image.peek_byte(0x5001), 2);
+    EXPECT_EQ(image.peek_byte(0x5002), 0xFF);
+    EXPECT_EQ(image.peek_byte(0x5003), 0xFF);
 }
 
 TEST(ImageCopies, CopyExactlyTheCountGiven) {
-    load_scrambled_16k_image();
-    const uint8_t guard_before = peek_byte(0x9FFF);
-    const uint8_t guard_after = peek_byte(0xA003);
-    move_within_image(0xA000, 0x5000, 3);
-    EXPECT_EQ(peek_byte(0xA000), scrambled(0x5000));
-    EXPECT_EQ(peek_byte(0xA002), scrambled(0x5002));
-    EXPECT_EQ(peek_byte(0x9FFF), guard_before);
-    EXPECT_EQ(peek_byte(0xA003), guard_after);
-    copy_into_image(0xA000, nullptr, 0);
-    EXPECT_EQ(peek_byte(0xA000), scrambled(0x5000));
+    const auto owner = std::make_unique<SnapshotImage>();
+    SnapshotImage& image = *owner;
+    load_scrambled_16k_image(image);
+    const uint8_t guard_before = image.peek_byte(0x9FFF);
+    const uint8_t guard_after = image.peek_byte(0xA003);
+    move_within_image(image, 0xA000, 0x5000, 3);
+    EXPECT_EQ(image.peek_byte(0xA000), scrambled(0x5000));
+    EXPECT_EQ(image.peek_byte(0xA002), scrambled(0x5002));
+    EXPECT_EQ(image.peek_byte(0x9FFF), guard_before);
+    EXPECT_EQ(image.peek_byte(0xA003), guard_after);
+    copy_into_image(image, 0xA000, nullptr, 0);
+    EXPECT_EQ(image.peek_byte(0xA000), scrambled(0x5000));
 }
 
 }  // namespace

@@ -9,13 +9,12 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "fixtures/snapshot_builder.h"
-#include "image/edit_history.h"
 #include "image/snapshot_image.h"
-#include "support/editor_reset.h"
 #include "support/editor_run.h"
 
 namespace {
@@ -74,7 +73,7 @@ SnapshotBuilder distinct_levels(FixtureEngine engine) {
 struct Case {
     const char* name;
     FixtureEngine engine;
-    std::function<bool()> operation;
+    std::function<bool(SnapshotImage&)> operation;
     // The same change made on the file's bytes.
     std::function<void(std::vector<uint8_t>&, bool)> expect;
 };
@@ -108,45 +107,53 @@ Level cleared_level() {
 const std::vector<Case>& cases() {
     static const std::vector<Case> table = {
         {"swap 16K 0 and 1 (maps out of order in memory)", FixtureEngine::K16,
-         [] { return swap_levels(0, 1); },
+         [](SnapshotImage& i) { return swap_levels(i, 0, 1); },
          [](std::vector<uint8_t>& f, bool k) {
              reorder(f, k, {1, 0, 2, 3});
          }},
-        {"swap 48K first and last", FixtureEngine::K48, [] { return swap_levels(0, 41); },
+        {"swap 48K first and last", FixtureEngine::K48,
+         [](SnapshotImage& i) { return swap_levels(i, 0, 41); },
          [](std::vector<uint8_t>& f, bool k) {
              std::vector<int> order = identity(k);
              std::swap(order[0], order[41]);
              reorder(f, k, order);
          }},
-        {"move 16K 0 to 3", FixtureEngine::K16, [] { return move_level(0, 3); },
+        {"move 16K 0 to 3", FixtureEngine::K16,
+         [](SnapshotImage& i) { return move_level(i, 0, 3); },
          [](std::vector<uint8_t>& f, bool k) {
              reorder(f, k, {1, 2, 3, 0});
          }},
-        {"move 16K 3 to 1", FixtureEngine::K16, [] { return move_level(3, 1); },
+        {"move 16K 3 to 1", FixtureEngine::K16,
+         [](SnapshotImage& i) { return move_level(i, 3, 1); },
          [](std::vector<uint8_t>& f, bool k) {
              reorder(f, k, {0, 3, 1, 2});
          }},
-        {"move 48K 40 to 2", FixtureEngine::K48, [] { return move_level(40, 2); },
+        {"move 48K 40 to 2", FixtureEngine::K48,
+         [](SnapshotImage& i) { return move_level(i, 40, 2); },
          [](std::vector<uint8_t>& f, bool k) {
              std::vector<int> order = identity(k);
              std::rotate(order.begin() + 2, order.begin() + 40, order.begin() + 41);
              reorder(f, k, order);
          }},
-        {"move 48K 5 to 12", FixtureEngine::K48, [] { return move_level(5, 12); },
+        {"move 48K 5 to 12", FixtureEngine::K48,
+         [](SnapshotImage& i) { return move_level(i, 5, 12); },
          [](std::vector<uint8_t>& f, bool k) {
              std::vector<int> order = identity(k);
              std::rotate(order.begin() + 5, order.begin() + 6, order.begin() + 13);
              reorder(f, k, order);
          }},
-        {"copy 16K 1 over 2", FixtureEngine::K16, [] { return copy_level(1, 2); },
+        {"copy 16K 1 over 2", FixtureEngine::K16,
+         [](SnapshotImage& i) { return copy_level(i, 1, 2); },
          [](std::vector<uint8_t>& f, bool k) { put_level(f, k, 2, level_of(f, k, 1)); }},
-        {"copy 48K 41 over 7", FixtureEngine::K48, [] { return copy_level(41, 7); },
+        {"copy 48K 41 over 7", FixtureEngine::K48,
+         [](SnapshotImage& i) { return copy_level(i, 41, 7); },
          [](std::vector<uint8_t>& f, bool k) { put_level(f, k, 7, level_of(f, k, 41)); }},
-        {"clear 16K 0", FixtureEngine::K16, [] { return clear_level(0); },
+        {"clear 16K 0", FixtureEngine::K16, [](SnapshotImage& i) { return clear_level(i, 0); },
          [](std::vector<uint8_t>& f, bool k) { put_level(f, k, 0, cleared_level()); }},
-        {"clear 48K 41", FixtureEngine::K48, [] { return clear_level(41); },
+        {"clear 48K 41", FixtureEngine::K48, [](SnapshotImage& i) { return clear_level(i, 41); },
          [](std::vector<uint8_t>& f, bool k) { put_level(f, k, 41, cleared_level()); }},
-        {"last played 48K 5", FixtureEngine::K48, [] { return make_last_played(5); },
+        {"last played 48K 5", FixtureEngine::K48,
+         [](SnapshotImage& i) { return make_last_played(i, 5); },
          [](std::vector<uint8_t>& f, bool) {
              f[file_offset(0x6101)] = 6;
              f[file_offset(0x60EE)] = 6;
@@ -158,22 +165,20 @@ const std::vector<Case>& cases() {
 class LevelOperations : public ::testing::Test {
 protected:
     void SetUp() override {
-        reset_editor();
         dir = make_temp_dir();
         path = dir + "/game.sna";
-        snapshot_path = path.c_str();
     }
-    void TearDown() override {
-        snapshot_path = DEFAULT_SNAPSHOT_PATH;
-        std::filesystem::remove_all(dir);
-    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
     bool load(FixtureEngine engine) {
-        if (!distinct_levels(engine).write(path) || !load_snapshot()) return false;
-        clear_edit_history();
-        note_image_saved();
+        image = std::make_unique<SnapshotImage>();
+        image->set_path(path);
+        if (!distinct_levels(engine).write(path) || !image->load()) return false;
+        image->history().clear();
+        image->history().note_saved();
         return true;
     }
     std::string dir, path;
+    std::unique_ptr<SnapshotImage> image;
 };
 
 TEST_F(LevelOperations, SavedBytesMatchTheMemoryMapAndOneUndoRestoresTheFile) {
@@ -185,39 +190,41 @@ TEST_F(LevelOperations, SavedBytesMatchTheMemoryMapAndOneUndoRestoresTheFile) {
         c.expect(expected, c.engine == FixtureEngine::K16);
         ASSERT_NE(expected, original) << "the case must change something";
 
-        ASSERT_TRUE(c.operation());
-        ASSERT_TRUE(close_edit_step());
-        ASSERT_NE(save_snapshot(), 0);
+        ASSERT_TRUE(c.operation(*image));
+        ASSERT_TRUE(image->history().close_step());
+        ASSERT_TRUE(image->save());
         EXPECT_EQ(read_file(path), expected);
 
-        ASSERT_TRUE(undo_edit_step());
-        EXPECT_FALSE(can_undo()) << "the operation is one step";
-        ASSERT_NE(save_snapshot(), 0);
+        ASSERT_TRUE(image->history().undo());
+        EXPECT_FALSE(image->history().can_undo()) << "the operation is one step";
+        ASSERT_TRUE(image->save());
         EXPECT_EQ(read_file(path), original);
     }
 }
 
 TEST_F(LevelOperations, OutOfRangeAndNoOpRequestsChangeNothing) {
     ASSERT_TRUE(load(FixtureEngine::K16));
-    EXPECT_FALSE(swap_levels(0, 4)) << "the 16K engine has levels 0-3";
-    EXPECT_FALSE(move_level(-1, 2));
-    EXPECT_FALSE(copy_level(3, 42));
-    EXPECT_FALSE(clear_level(4));
-    EXPECT_FALSE(make_last_played(4));
-    EXPECT_TRUE(make_last_played(2)) << "a level of the game, though 16K plays all four";
-    EXPECT_TRUE(move_level(2, 2));
-    EXPECT_TRUE(copy_level(1, 1));
-    EXPECT_TRUE(swap_levels(3, 3));
-    EXPECT_FALSE(close_edit_step()) << "nothing was written";
+    SnapshotImage& i = *image;
+    EXPECT_FALSE(swap_levels(i, 0, 4)) << "the 16K engine has levels 0-3";
+    EXPECT_FALSE(move_level(i, -1, 2));
+    EXPECT_FALSE(copy_level(i, 3, 42));
+    EXPECT_FALSE(clear_level(i, 4));
+    EXPECT_FALSE(make_last_played(i, 4));
+    EXPECT_TRUE(make_last_played(i, 2)) << "a level of the game, though 16K plays all four";
+    EXPECT_TRUE(move_level(i, 2, 2));
+    EXPECT_TRUE(copy_level(i, 1, 1));
+    EXPECT_TRUE(swap_levels(i, 3, 3));
+    EXPECT_FALSE(i.history().close_step()) << "nothing was written";
 }
 
 TEST_F(LevelOperations, EmptinessIsAnAllZeroMap) {
     ASSERT_TRUE(load(FixtureEngine::K48));
-    EXPECT_FALSE(level_is_empty(3));
-    ASSERT_TRUE(clear_level(3));
-    EXPECT_TRUE(level_is_empty(3));
-    poke_byte(static_cast<uint16_t>(0x8000 + 3 * 768 + 767), 1);
-    EXPECT_FALSE(level_is_empty(3)) << "the last cell counts too";
+    SnapshotImage& i = *image;
+    EXPECT_FALSE(level_is_empty(i, 3));
+    ASSERT_TRUE(clear_level(i, 3));
+    EXPECT_TRUE(level_is_empty(i, 3));
+    i.poke_byte(static_cast<uint16_t>(0x8000 + 3 * 768 + 767), 1);
+    EXPECT_FALSE(level_is_empty(i, 3)) << "the last cell counts too";
 }
 
 }  // namespace

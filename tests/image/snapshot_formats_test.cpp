@@ -5,11 +5,11 @@
 #include <zlib.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "fixtures/converted_snapshots.h"
 #include "image/snapshot_image.h"
-#include "support/editor_reset.h"
 #include "support/editor_run.h"
 
 namespace {
@@ -114,28 +114,28 @@ std::vector<Sample> samples() {
 
 class SnapshotFormats : public ::testing::Test {
 protected:
-    void SetUp() override {
-        reset_editor();
-        dir = make_temp_dir();
-    }
-    void TearDown() override {
-        snapshot_path = DEFAULT_SNAPSHOT_PATH;
-        fs::remove_all(dir);
-    }
+    void SetUp() override { dir = make_temp_dir(); }
+    void TearDown() override { fs::remove_all(dir); }
     void use(const std::string& name, const Bytes& bytes) {
         path = dir + "/" + name;
         ASSERT_TRUE(write_file(path, bytes));
-        snapshot_path = path.c_str();
+        image->set_path(path);
     }
     // Every byte of the view against the banks the sample says it shows.
-    static void expect_view(const std::array<size_t, 3>& view) {
+    void expect_view(const std::array<size_t, 3>& view) {
         int wrong = 0;
         for (uint32_t a = 0x4000; a <= 0xFFFF; ++a) {
             const size_t bank = view[(a >> 14) - 1];
-            wrong += peek_byte(static_cast<uint16_t>(a)) != bank_byte(bank, a & 0x3FFF);
+            wrong += image->peek_byte(static_cast<uint16_t>(a)) != bank_byte(bank, a & 0x3FFF);
         }
         EXPECT_EQ(wrong, 0);
     }
+    // A fresh image, as a new run of the editor would have, on `path`.
+    void start_again() {
+        image = std::make_unique<SnapshotImage>();
+        image->set_path(path);
+    }
+    std::unique_ptr<SnapshotImage> image = std::make_unique<SnapshotImage>();
     std::string dir, path;
 };
 
@@ -143,12 +143,12 @@ TEST_F(SnapshotFormats, EachShowsItsBanksAndSavesBackByteForByte) {
     for (const Sample& sample : samples()) {
         SCOPED_TRACE(sample.name);
         use(sample.file_name, sample.bytes);
-        ASSERT_NE(load_snapshot(), 0) << snapshot_load_error();
-        EXPECT_STREQ(snapshot_load_error(), "");
-        EXPECT_STREQ(snapshot_extension(), sample.extension);
+        ASSERT_TRUE(image->load()) << image->load_error();
+        EXPECT_EQ(image->load_error(), "");
+        EXPECT_STREQ(image->extension(), sample.extension);
         expect_view(sample.view);
-        EXPECT_EQ(encode_snapshot(), sample.bytes);
-        ASSERT_NE(save_snapshot(), 0);
+        EXPECT_EQ(image->encode(), sample.bytes);
+        ASSERT_TRUE(image->save());
         EXPECT_EQ(read_file(path), sample.bytes);
     }
 }
@@ -161,9 +161,10 @@ TEST_F(SnapshotFormats, EditsSaveInTheFilesFormatAndRevertRereadsIt) {
     for (const Sample& sample : samples()) {
         SCOPED_TRACE(sample.name);
         use(sample.file_name, sample.bytes);
-        ASSERT_NE(load_snapshot(), 0) << snapshot_load_error();
-        for (const uint16_t a : edits) poke_byte(a, static_cast<uint8_t>(~peek_byte(a)));
-        ASSERT_NE(save_snapshot(), 0);
+        ASSERT_TRUE(image->load()) << image->load_error();
+        for (const uint16_t a : edits)
+            image->poke_byte(a, static_cast<uint8_t>(~image->peek_byte(a)));
+        ASSERT_TRUE(image->save());
         const Bytes saved = read_file(path);
         if (sample.raw) {
             ASSERT_EQ(saved.size(), sample.bytes.size());
@@ -183,21 +184,20 @@ TEST_F(SnapshotFormats, EditsSaveInTheFilesFormatAndRevertRereadsIt) {
                       Bytes(sample.bytes.begin(), sample.bytes.begin() + 30));
         }
 
-        reset_editor();
-        snapshot_path = path.c_str();
-        ASSERT_NE(load_snapshot(), 0) << snapshot_load_error();
+        start_again();
+        ASSERT_TRUE(image->load()) << image->load_error();
         for (const uint16_t a : edits) {
             const size_t bank = sample.view[(a >> 14) - 1];
-            EXPECT_EQ(peek_byte(a), static_cast<uint8_t>(~bank_byte(bank, a & 0x3FFF)));
+            EXPECT_EQ(image->peek_byte(a), static_cast<uint8_t>(~bank_byte(bank, a & 0x3FFF)));
         }
-        EXPECT_EQ(encode_snapshot(), saved);
+        EXPECT_EQ(image->encode(), saved);
 
         // Revert: the original file again, edits forgotten.
         ASSERT_TRUE(write_file(path, sample.bytes));
-        poke_byte(0x9000, 0x55);
-        ASSERT_NE(load_snapshot(), 0);
+        image->poke_byte(0x9000, 0x55);
+        ASSERT_TRUE(image->load());
         expect_view(sample.view);
-        EXPECT_EQ(encode_snapshot(), sample.bytes);
+        EXPECT_EQ(image->encode(), sample.bytes);
     }
 }
 
@@ -211,18 +211,17 @@ TEST_F(SnapshotFormats, RealZ80FilesOpenAndSaveBack) {
         ++files;
         const Bytes original = read_file(entry.path().string());
         use("game.z80", original);
-        ASSERT_NE(load_snapshot(), 0) << snapshot_load_error();
-        EXPECT_EQ(encode_snapshot(), original);
-        poke_byte(0xC000, static_cast<uint8_t>(~peek_byte(0xC000)));
-        const uint8_t edited = peek_byte(0xC000);
-        const uint8_t kept = peek_byte(0x4000);
-        ASSERT_NE(save_snapshot(), 0);
+        ASSERT_TRUE(image->load()) << image->load_error();
+        EXPECT_EQ(image->encode(), original);
+        image->poke_byte(0xC000, static_cast<uint8_t>(~image->peek_byte(0xC000)));
+        const uint8_t edited = image->peek_byte(0xC000);
+        const uint8_t kept = image->peek_byte(0x4000);
+        ASSERT_TRUE(image->save());
         EXPECT_NE(read_file(path), original);
-        reset_editor();
-        snapshot_path = path.c_str();
-        ASSERT_NE(load_snapshot(), 0) << snapshot_load_error();
-        EXPECT_EQ(peek_byte(0xC000), edited);
-        EXPECT_EQ(peek_byte(0x4000), kept);
+        start_again();
+        ASSERT_TRUE(image->load()) << image->load_error();
+        EXPECT_EQ(image->peek_byte(0xC000), edited);
+        EXPECT_EQ(image->peek_byte(0x4000), kept);
     }
     EXPECT_EQ(files, 3);
 }
@@ -234,12 +233,12 @@ TEST_F(SnapshotFormats, ABankPagedTwiceIsOneBank) {
         if (sample.view[2] != 5 && sample.view[2] != 2) continue;
         SCOPED_TRACE(sample.name);
         use(sample.file_name, sample.bytes);
-        ASSERT_NE(load_snapshot(), 0);
+        ASSERT_TRUE(image->load());
         const uint16_t low = sample.view[2] == 5 ? 0x4010 : 0x8010;
-        poke_byte(low, 0x5A);
-        EXPECT_EQ(peek_byte(0xC010), 0x5A);
-        poke_byte(0xC020, 0xA5);
-        EXPECT_EQ(peek_byte(static_cast<uint16_t>(low + 0x10)), 0xA5);
+        image->poke_byte(low, 0x5A);
+        EXPECT_EQ(image->peek_byte(0xC010), 0x5A);
+        image->poke_byte(0xC020, 0xA5);
+        EXPECT_EQ(image->peek_byte(static_cast<uint16_t>(low + 0x10)), 0xA5);
     }
 }
 
@@ -410,16 +409,15 @@ TEST_F(SnapshotFormats, MalformedFilesAreRefusedWithTheirReason) {
     };
     // What the image held before: a loaded 48K .sna.
     use("before.sna", sna_48k());
-    ASSERT_NE(load_snapshot(), 0);
-    poke_byte(0x9000, 0x77);
+    ASSERT_TRUE(image->load());
+    image->poke_byte(0x9000, 0x77);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         use(c.file_name, c.bytes);
-        EXPECT_EQ(load_snapshot(), 0);
-        EXPECT_NE(std::string(snapshot_load_error()).find(c.reason), std::string::npos)
-            << snapshot_load_error();
-        EXPECT_EQ(peek_byte(0x9000), 0x77);
-        EXPECT_STREQ(snapshot_extension(), ".sna");
+        EXPECT_FALSE(image->load());
+        EXPECT_NE(image->load_error().find(c.reason), std::string::npos) << image->load_error();
+        EXPECT_EQ(image->peek_byte(0x9000), 0x77);
+        EXPECT_STREQ(image->extension(), ".sna");
         EXPECT_EQ(read_file(path), c.bytes);
     }
 }
@@ -465,15 +463,15 @@ TEST_F(SnapshotFormats, FormatIsToldByContentThenName) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         use(c.file_name, c.bytes);
-        const int loaded = load_snapshot();
+        const bool loaded = image->load();
         if (!c.extension) {
-            EXPECT_EQ(loaded, 0);
-            EXPECT_EQ(std::string(snapshot_load_error()).empty(), !c.with_reason);
+            EXPECT_FALSE(loaded);
+            EXPECT_EQ(image->load_error().empty(), !c.with_reason);
             continue;
         }
-        ASSERT_NE(loaded, 0) << snapshot_load_error();
-        EXPECT_STREQ(snapshot_extension(), c.extension);
-        EXPECT_EQ(encode_snapshot(), c.bytes);
+        ASSERT_TRUE(loaded) << image->load_error();
+        EXPECT_STREQ(image->extension(), c.extension);
+        EXPECT_EQ(image->encode(), c.bytes);
     }
 }
 

@@ -5,11 +5,11 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "image/file_replace.h"
 #include "image/snapshot_image.h"
-#include "support/editor_reset.h"
 #include "support/editor_run.h"
 
 namespace {
@@ -20,89 +20,88 @@ std::vector<uint8_t> pattern_file(size_t size, uint8_t seed) {
     return bytes;
 }
 
-class SnapshotImage : public ::testing::Test {
+class SnapshotImageFile : public ::testing::Test {
 protected:
     void SetUp() override {
-        reset_editor();
         dir = make_temp_dir();
         path = dir + "/game.sna";
-        snapshot_path = path.c_str();
+        image->set_path(path);
         state = make_temp_dir();
         ::setenv("XDG_STATE_HOME", state.c_str(), 1);
     }
     void TearDown() override {
         file_system_calls = &POSIX_FILE_CALLS;
-        snapshot_path = DEFAULT_SNAPSHOT_PATH;
         ::unsetenv("XDG_STATE_HOME");
         std::filesystem::remove_all(dir);
         std::filesystem::remove_all(state);
     }
+    std::unique_ptr<SnapshotImage> image = std::make_unique<SnapshotImage>();
     std::string dir, path, state;
 };
 
-TEST_F(SnapshotImage, AddressesMapToFileOffsetsAndWordsAreLittleEndian) {
+TEST_F(SnapshotImageFile, AddressesMapToFileOffsetsAndWordsAreLittleEndian) {
     const auto file = pattern_file(SNAPSHOT_SIZE, 3);
     ASSERT_TRUE(write_file(path, file));
-    ASSERT_NE(load_snapshot(), 0);
-    EXPECT_EQ(peek_byte(0x4000), file[27]);
-    EXPECT_EQ(peek_byte(0xFFFF), file[49178]);
-    EXPECT_EQ(peek_word(0x8000), file[27 + 0x4000] | (file[28 + 0x4000] << 8));
+    ASSERT_TRUE(image->load());
+    EXPECT_EQ(image->peek_byte(0x4000), file[27]);
+    EXPECT_EQ(image->peek_byte(0xFFFF), file[49178]);
+    EXPECT_EQ(image->peek_word(0x8000), file[27 + 0x4000] | (file[28 + 0x4000] << 8));
 
-    poke_word(0x9000, 0x1234);
-    EXPECT_EQ(peek_byte(0x9000), 0x34);
-    EXPECT_EQ(peek_byte(0x9001), 0x12);
-    EXPECT_EQ(peek_word(0x9000), 0x1234);
+    image->poke_word(0x9000, 0x1234);
+    EXPECT_EQ(image->peek_byte(0x9000), 0x34);
+    EXPECT_EQ(image->peek_byte(0x9001), 0x12);
+    EXPECT_EQ(image->peek_word(0x9000), 0x1234);
 }
 
-TEST_F(SnapshotImage, RomAddressesReadAsFFAndIgnoreWrites) {
+TEST_F(SnapshotImageFile, RomAddressesReadAsFFAndIgnoreWrites) {
     const auto file = pattern_file(SNAPSHOT_SIZE, 9);
     ASSERT_TRUE(write_file(path, file));
-    ASSERT_NE(load_snapshot(), 0);
-    EXPECT_EQ(peek_byte(0x0000), 0xFF);
-    EXPECT_EQ(peek_byte(0x3FFF), 0xFF);
-    poke_byte(0x3FFF, 0);
-    poke_word(0xFFFF, 0xABCD);  // the high byte would land at 0x0000
-    EXPECT_EQ(peek_byte(0xFFFF), 0xCD);
-    ASSERT_NE(save_snapshot(), 0);
+    ASSERT_TRUE(image->load());
+    EXPECT_EQ(image->peek_byte(0x0000), 0xFF);
+    EXPECT_EQ(image->peek_byte(0x3FFF), 0xFF);
+    image->poke_byte(0x3FFF, 0);
+    image->poke_word(0xFFFF, 0xABCD);  // the high byte would land at 0x0000
+    EXPECT_EQ(image->peek_byte(0xFFFF), 0xCD);
+    ASSERT_TRUE(image->save());
     auto expected = file;
     expected[49178] = 0xCD;
     EXPECT_EQ(read_file(path), expected);  // the header and everything else untouched
 }
 
-TEST_F(SnapshotImage, LoadNeedsAllBytesAndAFailedLoadLeavesTheImage) {
+TEST_F(SnapshotImageFile, LoadNeedsAllBytesAndAFailedLoadLeavesTheImage) {
     ASSERT_TRUE(write_file(path, pattern_file(SNAPSHOT_SIZE, 1)));
-    ASSERT_NE(load_snapshot(), 0);
-    const uint8_t before = peek_byte(0x4000);
+    ASSERT_TRUE(image->load());
+    const uint8_t before = image->peek_byte(0x4000);
 
     ASSERT_TRUE(write_file(path, pattern_file(SNAPSHOT_SIZE - 1, 200)));
-    EXPECT_EQ(load_snapshot(), 0);
-    EXPECT_EQ(peek_byte(0x4000), before);  // not replaced by the short file's bytes
+    EXPECT_FALSE(image->load());
+    EXPECT_EQ(image->peek_byte(0x4000), before);  // not replaced by the short file's bytes
 
     std::filesystem::remove(path);
-    EXPECT_EQ(load_snapshot(), 0);
-    EXPECT_EQ(peek_byte(0x4000), before);
+    EXPECT_FALSE(image->load());
+    EXPECT_EQ(image->peek_byte(0x4000), before);
 }
 
 // Every real snapshot comes back byte for byte, the 128K one with its tail.
-TEST_F(SnapshotImage, RealSnapshotsSurviveLoadAndSave) {
+TEST_F(SnapshotImageFile, RealSnapshotsSurviveLoadAndSave) {
     for (const auto& entry : std::filesystem::directory_iterator(MMEDIT_FIXTURE_DIR "/real-sna")) {
         if (entry.path().extension() != ".sna") continue;
         SCOPED_TRACE(entry.path().filename().string());
         const auto original = read_file(entry.path());
         ASSERT_TRUE(write_file(path, original));
-        ASSERT_NE(load_snapshot(), 0);
-        ASSERT_NE(save_snapshot(), 0);
+        ASSERT_TRUE(image->load());
+        ASSERT_TRUE(image->save());
         EXPECT_EQ(read_file(path), original);
     }
 }
 
-TEST_F(SnapshotImage, LongerFileKeepsItsSurplusAcrossAnEdit) {
+TEST_F(SnapshotImageFile, LongerFileKeepsItsSurplusAcrossAnEdit) {
     auto original = pattern_file(SNAPSHOT_SIZE + 1000, 5);
     ASSERT_TRUE(write_file(path, original));
-    ASSERT_NE(load_snapshot(), 0);
-    EXPECT_EQ(snapshot_surplus_size(), 1000u);
-    poke_byte(0x4000, 0x77);
-    ASSERT_NE(save_snapshot(), 0);
+    ASSERT_TRUE(image->load());
+    EXPECT_EQ(image->surplus_size(), 1000u);
+    image->poke_byte(0x4000, 0x77);
+    ASSERT_TRUE(image->save());
     original[27] = 0x77;
     EXPECT_EQ(read_file(path), original);
 }
@@ -112,41 +111,40 @@ TEST_F(SnapshotImage, LongerFileKeepsItsSurplusAcrossAnEdit) {
 TEST(SnapshotImageDeathTest, AnEndlessDeviceIsRefusedAfter16MiB) {
     EXPECT_EXIT(
         {
-            reset_editor();
+            const auto image = std::make_unique<SnapshotImage>();
             ::alarm(20);  // an endless read ends the child here
-            snapshot_path = "/dev/zero";
-            poke_byte(0x4000, 0x99);
-            const int loaded = load_snapshot();
-            const bool reason =
-                std::string(snapshot_load_error()).find("16 MiB") != std::string::npos;
-            std::_Exit(!loaded && reason && peek_byte(0x4000) == 0x99 ? 0 : 1);
+            image->set_path("/dev/zero");
+            image->poke_byte(0x4000, 0x99);
+            const bool loaded = image->load();
+            const bool reason = image->load_error().find("16 MiB") != std::string::npos;
+            std::_Exit(!loaded && reason && image->peek_byte(0x4000) == 0x99 ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
 }
 
 // A larger regular file is refused from its size alone: a sparse file of
 // 2 GiB would otherwise take 2 GiB of memory.
-TEST_F(SnapshotImage, AFileOver16MiBIsRefusedUnread) {
+TEST_F(SnapshotImageFile, AFileOver16MiBIsRefusedUnread) {
     ASSERT_TRUE(write_file(path, pattern_file(SNAPSHOT_SIZE, 1)));
-    ASSERT_NE(load_snapshot(), 0);
+    ASSERT_TRUE(image->load());
     ASSERT_EQ(::truncate(path.c_str(), (16 << 20) + 1), 0);
-    EXPECT_EQ(load_snapshot(), 0);
-    EXPECT_NE(std::string(snapshot_load_error()).find("16 MiB"), std::string::npos);
+    EXPECT_FALSE(image->load());
+    EXPECT_NE(image->load_error().find("16 MiB"), std::string::npos);
     ASSERT_EQ(::truncate(path.c_str(), 16 << 20), 0);  // exactly the limit still loads
-    EXPECT_NE(load_snapshot(), 0);
-    EXPECT_STREQ(snapshot_load_error(), "");
+    EXPECT_TRUE(image->load());
+    EXPECT_EQ(image->load_error(), "");
     ASSERT_EQ(::truncate(path.c_str(), 2LL << 30), 0);
-    EXPECT_EQ(load_snapshot(), 0);
+    EXPECT_FALSE(image->load());
 }
 
-TEST_F(SnapshotImage, SaveKeepsPermissionsAndSymbolicLinks) {
+TEST_F(SnapshotImageFile, SaveKeepsPermissionsAndSymbolicLinks) {
     const std::string real = dir + "/real.sna";
     ASSERT_TRUE(write_file(real, pattern_file(SNAPSHOT_SIZE, 2)));
     ASSERT_EQ(::chmod(real.c_str(), 0640), 0);
     ASSERT_EQ(::symlink("real.sna", path.c_str()), 0);
-    ASSERT_NE(load_snapshot(), 0);
-    poke_byte(0x5000, 0x42);
-    ASSERT_NE(save_snapshot(), 0);
+    ASSERT_TRUE(image->load());
+    image->poke_byte(0x5000, 0x42);
+    ASSERT_TRUE(image->save());
 
     EXPECT_TRUE(std::filesystem::is_symlink(path));
     struct stat info;
@@ -161,7 +159,7 @@ TEST_F(SnapshotImage, SaveKeepsPermissionsAndSymbolicLinks) {
 
 // A file its user may not write to stays as it is, even in a directory
 // where a new file could be made and renamed over it.
-TEST_F(SnapshotImage, SaveOverAReadOnlyFileFails) {
+TEST_F(SnapshotImageFile, SaveOverAReadOnlyFileFails) {
     const auto original = pattern_file(SNAPSHOT_SIZE, 8);
     ASSERT_TRUE(write_file(path, original));
     ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
@@ -170,9 +168,9 @@ TEST_F(SnapshotImage, SaveOverAReadOnlyFileFails) {
         {
             // Root may write to any file: take an ordinary user's rights.
             if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) std::_Exit(3);
-            if (!load_snapshot()) std::_Exit(4);
-            poke_byte(0x4000, static_cast<uint8_t>(~peek_byte(0x4000)));
-            std::_Exit(save_snapshot() == 0 ? 0 : 1);
+            if (!image->load()) std::_Exit(4);
+            image->poke_byte(0x4000, static_cast<uint8_t>(~image->peek_byte(0x4000)));
+            std::_Exit(image->save() ? 1 : 0);
         },
         ::testing::ExitedWithCode(0), "");
     EXPECT_EQ(read_file(path), original);
@@ -181,25 +179,50 @@ TEST_F(SnapshotImage, SaveOverAReadOnlyFileFails) {
     EXPECT_EQ(files, 1);
 }
 
-TEST_F(SnapshotImage, SaveKeepsTheOwnerWhereItMay) {
+TEST_F(SnapshotImageFile, SaveKeepsTheOwnerWhereItMay) {
     if (::geteuid() != 0) GTEST_SKIP() << "only root may give a file away";
     ASSERT_TRUE(write_file(path, pattern_file(SNAPSHOT_SIZE, 8)));
     ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
-    ASSERT_NE(load_snapshot(), 0);
-    ASSERT_NE(save_snapshot(), 0);
+    ASSERT_TRUE(image->load());
+    ASSERT_TRUE(image->save());
     struct stat info;
     ASSERT_EQ(::stat(path.c_str(), &info), 0);
     EXPECT_EQ(info.st_uid, 65534u);
     EXPECT_EQ(info.st_gid, 65534u);
 }
 
-TEST_F(SnapshotImage, SaveOverADirectoryFails) {
+TEST_F(SnapshotImageFile, SaveOverADirectoryFails) {
     ASSERT_TRUE(write_file(path, pattern_file(SNAPSHOT_SIZE, 4)));
-    ASSERT_NE(load_snapshot(), 0);
+    ASSERT_TRUE(image->load());
     std::filesystem::remove(path);
     std::filesystem::create_directory(path);
-    EXPECT_EQ(save_snapshot(), 0);
+    EXPECT_FALSE(image->save());
     EXPECT_TRUE(std::filesystem::is_directory(path));
+}
+
+// Two images in one process share nothing: bytes, files and histories are
+// each their own.
+TEST_F(SnapshotImageFile, TwoImagesDoNotSeeEachOther) {
+    const auto file = pattern_file(SNAPSHOT_SIZE, 3);
+    ASSERT_TRUE(write_file(path, file));
+    ASSERT_TRUE(image->load());
+    const auto other = std::make_unique<SnapshotImage>();
+    other->poke_byte(0x4000, 0x11);
+    EXPECT_EQ(image->peek_byte(0x4000), file[27]);
+    EXPECT_EQ(other->path(), DEFAULT_SNAPSHOT_PATH);
+
+    image->poke_byte(0x8000, static_cast<uint8_t>(~file[27 + 0x4000]));
+    ASSERT_TRUE(image->history().close_step());
+    ASSERT_TRUE(other->history().close_step());
+    EXPECT_EQ(image->history().steps(), 1u);
+    EXPECT_EQ(other->history().steps(), 1u);
+    ASSERT_TRUE(other->history().undo());
+    EXPECT_EQ(other->peek_byte(0x4000), 0);
+    EXPECT_EQ(image->peek_byte(0x8000), static_cast<uint8_t>(~file[27 + 0x4000]));
+    EXPECT_FALSE(other->history().undo());
+    ASSERT_TRUE(image->history().undo());
+    EXPECT_EQ(image->encode(), file);
+    EXPECT_EQ(other->encode(), std::vector<uint8_t>(SNAPSHOT_SIZE, 0));
 }
 
 // Fault injection: whichever step fails, the old file is intact, nothing is
@@ -235,7 +258,7 @@ int failing_mkstemp(char*) {
     return -1;
 }
 
-TEST_F(SnapshotImage, FailedSaveLeavesTheOldFile) {
+TEST_F(SnapshotImageFile, FailedSaveLeavesTheOldFile) {
     const FileSystemCalls good = POSIX_FILE_CALLS;
     struct Fault {
         const char* name;
@@ -256,19 +279,19 @@ TEST_F(SnapshotImage, FailedSaveLeavesTheOldFile) {
     };
     const auto original = pattern_file(SNAPSHOT_SIZE, 6);
     ASSERT_TRUE(write_file(path, original));
-    ASSERT_NE(load_snapshot(), 0);
-    poke_byte(0x6000, static_cast<uint8_t>(~peek_byte(0x6000)));
+    ASSERT_TRUE(image->load());
+    image->poke_byte(0x6000, static_cast<uint8_t>(~image->peek_byte(0x6000)));
     for (const Fault& fault : faults) {
         SCOPED_TRACE(fault.name);
         file_system_calls = &fault.calls;
-        EXPECT_EQ(save_snapshot(), 0);
+        EXPECT_FALSE(image->save());
         file_system_calls = &POSIX_FILE_CALLS;
         EXPECT_EQ(read_file(path), original);
         int files = 0;
         for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir)) ++files;
         EXPECT_EQ(files, 1);
     }
-    EXPECT_NE(save_snapshot(), 0);
+    EXPECT_TRUE(image->save());
     EXPECT_NE(read_file(path), original);
 }
 

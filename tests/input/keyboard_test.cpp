@@ -1,14 +1,15 @@
 #include <gtest/gtest.h>
 
 #include "input/keyboard.h"
-#include "support/editor_reset.h"
+#include "support/test_editor.h"
 
 namespace {
 
 KeyCode key_for(std::initializer_list<uint8_t> bytes) {
-    reset_editor();
-    queue_bytes(bytes);
-    return translate_key();
+    auto editor = make_test_editor();
+    EditSession& s = editor->session;
+    queue_bytes(s, bytes);
+    return translate_key(s);
 }
 
 TEST(Keyboard, ExtendedKeysTranslateLikeTheirControlKeys) {
@@ -44,11 +45,12 @@ TEST(Keyboard, CharactersWidenAsSignedBytes) {
 }
 
 TEST(Keyboard, ReadyReportsWithoutConsuming) {
-    reset_editor();
-    EXPECT_EQ(console_char_ready(), 0);
-    queue_bytes({'k'});
-    EXPECT_EQ(console_char_ready(), 1);
-    EXPECT_EQ(read_console_char(), 'k');
+    auto editor = make_test_editor();
+    EditSession& s = editor->session;
+    EXPECT_EQ(console_char_ready(s), 0);
+    queue_bytes(s, {'k'});
+    EXPECT_EQ(console_char_ready(s), 1);
+    EXPECT_EQ(read_console_char(s), 'k');
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "fixtures/snapshot_builder.h"
 #include "image/game_memory.h"
 #include "image/snapshot_image.h"
+#include "support/test_editor.h"
 
 namespace {
 
@@ -23,13 +24,14 @@ constexpr uint8_t SENTINEL = 0xA5;
 constexpr uint16_t TILES_16K = 0x7BF7;
 
 // A 16K image with blank maps; tiles and sprites are poked per test.
-void load_plain_image() {
-    SnapshotBuilder(FixtureEngine::K16).poke_into_image();
+void load_plain_image(EditSession& s) {
+    SnapshotBuilder(FixtureEngine::K16).poke_into_image(s.image);
 }
 
-void put_block(uint16_t graphics_address, int index, const std::array<uint8_t, 8>& rows) {
+void put_block(EditSession& s, uint16_t graphics_address, int index,
+               const std::array<uint8_t, 8>& rows) {
     for (int i = 0; i < 8; ++i) {
-        poke_byte(static_cast<uint16_t>(graphics_address + 8 * index + i), rows[i]);
+        s.image.poke_byte(static_cast<uint16_t>(graphics_address + 8 * index + i), rows[i]);
     }
 }
 
@@ -78,17 +80,19 @@ std::string describe(const ColourCase& c, int highlight) {
 }
 
 TEST(DrawCellVga, ColoursByClassAndHighlight) {
+    auto editor = make_test_editor();
+    EditSession& s = editor->session;
     for (const ColourCase& c : COLOUR_CASES) {
         for (int highlight : {0, 1}) {
-            load_plain_image();
-            put_block(c.graphics, c.index, LEFT_HALF);
-            select_mode(MODE_VGA);
-            draw_cell_vga(2, 3, c.index, highlight, c.graphics);
+            load_plain_image(s);
+            put_block(s, c.graphics, c.index, LEFT_HALF);
+            select_mode(s, MODE_VGA);
+            draw_cell_vga(s, 2, 3, c.index, highlight, c.graphics);
             const uint8_t ink = highlight ? c.vga_ink_lit : c.vga_ink;
             const uint8_t paper = highlight ? c.vga_paper_lit : c.vga_paper;
             for (int y = 24; y < 32; ++y) {
                 for (int x = 24; x < 32; ++x) {
-                    ASSERT_EQ(vga_pixel(x, y), x < 28 ? ink : paper)
+                    ASSERT_EQ(vga_pixel(s, x, y), x < 28 ? ink : paper)
                         << describe(c, highlight) << " pixel " << x << "," << y;
                 }
             }
@@ -97,18 +101,20 @@ TEST(DrawCellVga, ColoursByClassAndHighlight) {
 }
 
 TEST(DrawCellCga, ColoursByClassAndHighlight) {
+    auto editor = make_test_editor();
+    EditSession& s = editor->session;
     for (const ColourCase& c : COLOUR_CASES) {
         for (int highlight : {0, 1}) {
-            load_plain_image();
-            put_block(c.graphics, c.index, LEFT_HALF);
-            select_mode(MODE_CGA);
-            draw_cell_cga(2, 3, c.index, highlight, c.graphics);
+            load_plain_image(s);
+            put_block(s, c.graphics, c.index, LEFT_HALF);
+            select_mode(s, MODE_CGA);
+            draw_cell_cga(s, 2, 3, c.index, highlight, c.graphics);
             const uint8_t ink = highlight ? c.cga_ink_lit : c.cga_ink;
             uint8_t paper = highlight ? c.cga_paper_lit : c.cga_paper;
             for (int i = 0; i < 8; ++i) {
                 const uint16_t at = static_cast<uint16_t>(cga_line_offset(24 + i) + 6);
-                ASSERT_EQ(cga_memory[at], ink) << describe(c, highlight) << " row " << i;
-                ASSERT_EQ(cga_memory[at + 1], paper) << describe(c, highlight) << " row " << i;
+                ASSERT_EQ(s.pc.cga_memory[at], ink) << describe(c, highlight) << " row " << i;
+                ASSERT_EQ(s.pc.cga_memory[at + 1], paper) << describe(c, highlight) << " row " << i;
                 if (c.index == 9) paper = static_cast<uint8_t>(~paper);  // checkered paper
             }
         }
@@ -116,65 +122,75 @@ TEST(DrawCellCga, ColoursByClassAndHighlight) {
 }
 
 TEST(DrawCellVga, TopLeftPixelOfATypeFiveCell) {
-    load_plain_image();
-    put_block(TILES_16K, 5, {0x80, 0, 0, 0, 0, 0, 0, 0});
-    put_block(TILES_16K, 9, {0x80, 0, 0, 0, 0, 0, 0, 0});
+    auto editor = make_test_editor();
+    EditSession& s = editor->session;
+    load_plain_image(s);
+    put_block(s, TILES_16K, 5, {0x80, 0, 0, 0, 0, 0, 0, 0});
+    put_block(s, TILES_16K, 9, {0x80, 0, 0, 0, 0, 0, 0, 0});
     struct Case {
         int type, highlight;
         uint8_t ink, paper;
     };
     for (const Case& c : {Case{5, 0, 11, 15}, Case{5, 1, 12, 0}, Case{9, 1, 12, 1}}) {
-        select_mode(MODE_VGA);
-        fill_all_segments(SENTINEL);
-        draw_cell(6, 10, c.type, c.highlight);
-        EXPECT_EQ(vga_pixel(80, 56), c.ink) << c.type << "/" << c.highlight;
-        for (int x = 81; x < 88; ++x) EXPECT_EQ(vga_pixel(x, 56), c.paper) << x;
-        EXPECT_EQ(vga_pixel(80, 57), c.paper);
-        EXPECT_EQ(offsets_not_holding(vga_memory, SENTINEL).size(), 64u);
+        select_mode(s, MODE_VGA);
+        fill_all_segments(s, SENTINEL);
+        draw_cell(s, 6, 10, c.type, c.highlight);
+        EXPECT_EQ(vga_pixel(s, 80, 56), c.ink) << c.type << "/" << c.highlight;
+        for (int x = 81; x < 88; ++x) EXPECT_EQ(vga_pixel(s, x, 56), c.paper) << x;
+        EXPECT_EQ(vga_pixel(s, 80, 57), c.paper);
+        EXPECT_EQ(offsets_not_holding(s.pc.vga_memory, SENTINEL).size(), 64u);
     }
 }
 
 // Every bitmap bit on its own pixel, in the right bank and line.
 TEST(DrawCellCga, BitmapRowsLandOnTheirPixelLines) {
-    load_plain_image();
+    auto editor = make_test_editor();
+    EditSession& s = editor->session;
+    load_plain_image(s);
     const std::array<uint8_t, 8> diagonal = {0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02, 0x01};
-    put_block(TILES_16K, 1, diagonal);
-    select_mode(MODE_CGA);
-    fill_all_segments(SENTINEL);
-    draw_cell(3, 5, 1, 0);  // pixels x 40-47, lines 32-39
+    put_block(s, TILES_16K, 1, diagonal);
+    select_mode(s, MODE_CGA);
+    fill_all_segments(s, SENTINEL);
+    draw_cell(s, 3, 5, 1, 0);  // pixels x 40-47, lines 32-39
     for (int i = 0; i < 8; ++i) {
         for (int j = 0; j < 8; ++j) {
-            EXPECT_EQ(cga_pixel(40 + j, 32 + i), i == j ? 1 : 3) << "pixel " << j << "," << i;
+            EXPECT_EQ(cga_pixel(s, 40 + j, 32 + i), i == j ? 1 : 3) << "pixel " << j << "," << i;
         }
     }
-    EXPECT_EQ(offsets_not_holding(cga_memory, SENTINEL).size(), 16u);
+    EXPECT_EQ(offsets_not_holding(s.pc.cga_memory, SENTINEL).size(), 16u);
 }
 
 TEST(DrawCellCga, TypeNineWithABlankBitmapIsCheckered) {
-    load_plain_image();
-    put_block(TILES_16K, 9, {0, 0, 0, 0, 0, 0, 0, 0});
-    select_mode(MODE_CGA);
-    draw_cell(0, 0, 9, 0);
-    EXPECT_EQ(cga_memory[320], 0xEE);
-    EXPECT_EQ(cga_memory[321], 0xEE);
-    EXPECT_EQ(cga_memory[0x2000 + 320], 0x11);
-    EXPECT_EQ(cga_memory[0x2000 + 321], 0x11);
-    EXPECT_EQ(cga_memory[400], 0xEE);  // line 10
+    auto editor = make_test_editor();
+    EditSession& s = editor->session;
+    load_plain_image(s);
+    put_block(s, TILES_16K, 9, {0, 0, 0, 0, 0, 0, 0, 0});
+    select_mode(s, MODE_CGA);
+    draw_cell(s, 0, 0, 9, 0);
+    EXPECT_EQ(s.pc.cga_memory[320], 0xEE);
+    EXPECT_EQ(s.pc.cga_memory[321], 0xEE);
+    EXPECT_EQ(s.pc.cga_memory[0x2000 + 320], 0x11);
+    EXPECT_EQ(s.pc.cga_memory[0x2000 + 321], 0x11);
+    EXPECT_EQ(s.pc.cga_memory[400], 0xEE);  // line 10
 }
 
 TEST(DrawCell, ReadsTheTilePointerAfreshOnEveryCall) {
-    load_plain_image();
-    put_block(TILES_16K, 4, SOLID);
-    put_block(0x9000, 4, {0, 0, 0, 0, 0, 0, 0, 0});
-    select_mode(MODE_VGA);
-    draw_cell(0, 0, 4, 0);
-    EXPECT_EQ(vga_pixel(0, 8), 11);
-    poke_word(TILE_POINTER_ADDRESS, 0x9000);
-    draw_cell(0, 0, 4, 0);
-    EXPECT_EQ(vga_pixel(0, 8), 15);
+    auto editor = make_test_editor();
+    EditSession& s = editor->session;
+    load_plain_image(s);
+    put_block(s, TILES_16K, 4, SOLID);
+    put_block(s, 0x9000, 4, {0, 0, 0, 0, 0, 0, 0, 0});
+    select_mode(s, MODE_VGA);
+    draw_cell(s, 0, 0, 4, 0);
+    EXPECT_EQ(vga_pixel(s, 0, 8), 11);
+    s.image.poke_word(TILE_POINTER_ADDRESS, 0x9000);
+    draw_cell(s, 0, 0, 4, 0);
+    EXPECT_EQ(vga_pixel(s, 0, 8), 15);
 }
 
 TEST(DrawCellMda, LabelsAndAttributes) {
+    auto editor = make_test_editor();
+    EditSession& s = editor->session;
     struct Case {
         uint16_t tile_pointer;
         int type, highlight;
@@ -199,63 +215,69 @@ TEST(DrawCellMda, LabelsAndAttributes) {
         {TILES_16K, 0x123, 0, "12", 0x70},
     };
     for (const Case& c : cases) {
-        load_plain_image();
-        poke_word(TILE_POINTER_ADDRESS, c.tile_pointer);
-        select_mode(MODE_MDA);
-        fill_all_segments(SENTINEL);
-        draw_cell(4, 7, c.type, c.highlight);
-        EXPECT_EQ(mda_char(5, 14), uint8_t(c.label[0])) << "type " << c.type;
-        EXPECT_EQ(mda_char(5, 15), uint8_t(c.label[1])) << "type " << c.type;
-        EXPECT_EQ(mda_attribute(5, 14), c.attribute) << "type " << c.type;
-        EXPECT_EQ(mda_attribute(5, 15), c.attribute) << "type " << c.type;
-        EXPECT_EQ(offsets_not_holding(mda_memory, SENTINEL).size(), 4u);
+        load_plain_image(s);
+        s.image.poke_word(TILE_POINTER_ADDRESS, c.tile_pointer);
+        select_mode(s, MODE_MDA);
+        fill_all_segments(s, SENTINEL);
+        draw_cell(s, 4, 7, c.type, c.highlight);
+        EXPECT_EQ(mda_char(s, 5, 14), uint8_t(c.label[0])) << "type " << c.type;
+        EXPECT_EQ(mda_char(s, 5, 15), uint8_t(c.label[1])) << "type " << c.type;
+        EXPECT_EQ(mda_attribute(s, 5, 14), c.attribute) << "type " << c.type;
+        EXPECT_EQ(mda_attribute(s, 5, 15), c.attribute) << "type " << c.type;
+        EXPECT_EQ(offsets_not_holding(s.pc.mda_memory, SENTINEL).size(), 4u);
     }
 }
 
 // Every labelled cell type, as the monochrome map shows it.
 TEST(DrawCellMda, EachTypeBelowNineteenShowsItsOwnLabel) {
+    auto editor = make_test_editor();
+    EditSession& s = editor->session;
     const char* const labels[19] = {
         "  ",       "\xCD\xCD", "**",       "\xC4\x10", "\xBA ",    "\xC9\xCD", "\xBB ",
         "\xC8\xCD", "\xBC ",    "\xB0\xB0", "\xCA\xCD", "\xCB\xCD", "\xB9 ",    "\xCC\xCD",
         "\xCE\xCD", "\xD0 ",    "\xD2 ",    "\xB5 ",    "\xC6\xCD",
     };
-    load_plain_image();
-    select_mode(MODE_MDA);
-    for (int type = 0; type < 19; ++type) draw_cell(type, 0, type, 0);
+    load_plain_image(s);
+    select_mode(s, MODE_MDA);
+    for (int type = 0; type < 19; ++type) draw_cell(s, type, 0, type, 0);
     for (int type = 0; type < 19; ++type) {
-        EXPECT_EQ(mda_char(type + 1, 0), uint8_t(labels[type][0])) << "type " << type;
-        EXPECT_EQ(mda_char(type + 1, 1), uint8_t(labels[type][1])) << "type " << type;
+        EXPECT_EQ(mda_char(s, type + 1, 0), uint8_t(labels[type][0])) << "type " << type;
+        EXPECT_EQ(mda_char(s, type + 1, 1), uint8_t(labels[type][1])) << "type " << type;
     }
 }
 
 TEST(DrawSprite, MdaKeeperIsAFourByTwoBlockOfK) {
-    load_plain_image();
-    select_mode(MODE_MDA);
-    fill_all_segments(SENTINEL);
-    draw_sprite(4, 10, KEEPER_BITMAP, 0);
+    auto editor = make_test_editor();
+    EditSession& s = editor->session;
+    load_plain_image(s);
+    select_mode(s, MODE_MDA);
+    fill_all_segments(s, SENTINEL);
+    draw_sprite(s, 4, 10, KEEPER_BITMAP, 0);
     for (int row = 5; row < 7; ++row) {
         for (int column = 20; column < 24; ++column) {
-            EXPECT_EQ(mda_char(row, column), 'K') << row << "," << column;
-            EXPECT_EQ(mda_attribute(row, column), 0x70);
+            EXPECT_EQ(mda_char(s, row, column), 'K') << row << "," << column;
+            EXPECT_EQ(mda_attribute(s, row, column), 0x70);
         }
     }
-    EXPECT_EQ(offsets_not_holding(mda_memory, SENTINEL).size(), 16u);
+    EXPECT_EQ(offsets_not_holding(s.pc.mda_memory, SENTINEL).size(), 16u);
 }
 
 TEST(DrawSprite, QuartersGoTopLeftTopRightBottomLeftBottomRight) {
-    load_plain_image();
+    auto editor = make_test_editor();
+    EditSession& s = editor->session;
+    load_plain_image(s);
     // Quarter q has only pixel q of each row set.
     for (int q = 0; q < 4; ++q) {
         const uint8_t bit = static_cast<uint8_t>(0x80 >> q);
-        put_block(BELL_BITMAP, q, {bit, bit, bit, bit, bit, bit, bit, bit});
+        put_block(s, BELL_BITMAP, q, {bit, bit, bit, bit, bit, bit, bit, bit});
     }
-    select_mode(MODE_VGA);
-    draw_sprite(10, 20, BELL_BITMAP, 0);
+    select_mode(s, MODE_VGA);
+    draw_sprite(s, 10, 20, BELL_BITMAP, 0);
     const int left[4] = {160, 168, 160, 168};
     const int top[4] = {88, 88, 96, 96};
     for (int q = 0; q < 4; ++q) {
         for (int j = 0; j < 8; ++j) {
-            EXPECT_EQ(vga_pixel(left[q] + j, top[q] + 3), j == q ? 4 : 15)
+            EXPECT_EQ(vga_pixel(s, left[q] + j, top[q] + 3), j == q ? 4 : 15)
                 << "quarter " << q << " pixel " << j;
         }
     }
@@ -266,16 +288,19 @@ TEST(DrawSprite, QuartersGoTopLeftTopRightBottomLeftBottomRight) {
 // offsets wrapped at 16 bits, and nowhere else.
 class SpriteInTheLastRowAndColumn : public testing::Test {
 protected:
+    std::unique_ptr<TestEditor> editor = make_test_editor();
+    EditSession& s = editor->session;
+
     void SetUp() override {
-        load_plain_image();
-        for (int q = 0; q < 4; ++q) put_block(MORRIS_BITMAP, q, SOLID);
+        load_plain_image(s);
+        for (int q = 0; q < 4; ++q) put_block(s, MORRIS_BITMAP, q, SOLID);
     }
 };
 
 TEST_F(SpriteInTheLastRowAndColumn, VgaWrapsOntoTheFirstLines) {
-    select_mode(MODE_VGA);
-    fill_all_segments(SENTINEL);
-    draw_sprite(23, 31, MORRIS_BITMAP, 0);
+    select_mode(s, MODE_VGA);
+    fill_all_segments(s, SENTINEL);
+    draw_sprite(s, 23, 31, MORRIS_BITMAP, 0);
     std::set<uint32_t> expected;
     for (int dr = 0; dr < 2; ++dr) {
         for (int dc = 0; dc < 2; ++dc) {
@@ -287,21 +312,21 @@ TEST_F(SpriteInTheLastRowAndColumn, VgaWrapsOntoTheFirstLines) {
             }
         }
     }
-    const std::vector<uint32_t> written = offsets_not_holding(vga_memory, SENTINEL);
+    const std::vector<uint32_t> written = offsets_not_holding(s.pc.vga_memory, SENTINEL);
     EXPECT_EQ(std::set<uint32_t>(written.begin(), written.end()), expected);
-    for (uint32_t at : written) ASSERT_EQ(vga_memory[at], 1) << describe_offset(MODE_VGA, at);
-    EXPECT_EQ(vga_memory[64248], 1);    // row 24 starts at offset 64,000
-    EXPECT_EQ(vga_memory[0], 1);        // quarter 3, pixel row 4: 64,256 + 1,280
-    EXPECT_EQ(vga_memory[312], 1);      // quarter 2, pixel row 5: 64,248 + 1,600
-    EXPECT_EQ(vga_pixel(256, 192), 1);  // right quarters over the map border
-    EXPECT_EQ(offsets_not_holding(cga_memory, SENTINEL).size(), 0u);
-    EXPECT_EQ(offsets_not_holding(mda_memory, SENTINEL).size(), 0u);
+    for (uint32_t at : written) ASSERT_EQ(s.pc.vga_memory[at], 1) << describe_offset(MODE_VGA, at);
+    EXPECT_EQ(s.pc.vga_memory[64248], 1);  // row 24 starts at offset 64,000
+    EXPECT_EQ(s.pc.vga_memory[0], 1);      // quarter 3, pixel row 4: 64,256 + 1,280
+    EXPECT_EQ(s.pc.vga_memory[312], 1);    // quarter 2, pixel row 5: 64,248 + 1,600
+    EXPECT_EQ(vga_pixel(s, 256, 192), 1);  // right quarters over the map border
+    EXPECT_EQ(offsets_not_holding(s.pc.cga_memory, SENTINEL).size(), 0u);
+    EXPECT_EQ(offsets_not_holding(s.pc.mda_memory, SENTINEL).size(), 0u);
 }
 
 TEST_F(SpriteInTheLastRowAndColumn, CgaSpillsIntoTheBankTailsAndTheOddBank) {
-    select_mode(MODE_CGA);
-    fill_all_segments(SENTINEL);
-    draw_sprite(23, 31, MORRIS_BITMAP, 0);
+    select_mode(s, MODE_CGA);
+    fill_all_segments(s, SENTINEL);
+    draw_sprite(s, 23, 31, MORRIS_BITMAP, 0);
     std::set<uint32_t> expected;
     for (int dr = 0; dr < 2; ++dr) {
         for (int dc = 0; dc < 2; ++dc) {
@@ -313,80 +338,87 @@ TEST_F(SpriteInTheLastRowAndColumn, CgaSpillsIntoTheBankTailsAndTheOddBank) {
             }
         }
     }
-    const std::vector<uint32_t> written = offsets_not_holding(cga_memory, SENTINEL);
+    const std::vector<uint32_t> written = offsets_not_holding(s.pc.cga_memory, SENTINEL);
     EXPECT_EQ(std::set<uint32_t>(written.begin(), written.end()), expected);
-    for (uint32_t at : written) ASSERT_EQ(cga_memory[at], 0xAA) << describe_offset(MODE_CGA, at);
-    EXPECT_EQ(cga_memory[8062], 0xAA);           // row 24, pixel row 0: spare tail of the even bank
-    EXPECT_EQ(cga_memory[0x2000 + 8062], 0xAA);  // pixel row 1: behind the odd bank
-    EXPECT_EQ(cga_memory[0x2000 + 30], 0xAA);    // pixel row 4: line 1, the odd bank's first
-    EXPECT_EQ(offsets_not_holding(vga_memory, SENTINEL).size(), 0u);
-    EXPECT_EQ(offsets_not_holding(mda_memory, SENTINEL).size(), 0u);
+    for (uint32_t at : written)
+        ASSERT_EQ(s.pc.cga_memory[at], 0xAA) << describe_offset(MODE_CGA, at);
+    EXPECT_EQ(s.pc.cga_memory[8062], 0xAA);  // row 24, pixel row 0: spare tail of the even bank
+    EXPECT_EQ(s.pc.cga_memory[0x2000 + 8062], 0xAA);  // pixel row 1: behind the odd bank
+    EXPECT_EQ(s.pc.cga_memory[0x2000 + 30], 0xAA);    // pixel row 4: line 1, the odd bank's first
+    EXPECT_EQ(offsets_not_holding(s.pc.vga_memory, SENTINEL).size(), 0u);
+    EXPECT_EQ(offsets_not_holding(s.pc.mda_memory, SENTINEL).size(), 0u);
 }
 
 TEST_F(SpriteInTheLastRowAndColumn, MdaWritesBehindTheVisibleScreen) {
-    select_mode(MODE_MDA);
-    fill_all_segments(SENTINEL);
-    draw_sprite(23, 31, MORRIS_BITMAP, 0);
+    select_mode(s, MODE_MDA);
+    fill_all_segments(s, SENTINEL);
+    draw_sprite(s, 23, 31, MORRIS_BITMAP, 0);
     const uint32_t starts[4] = {3964, 3968, 4124, 4128};  // rows 23, 24; columns 31, 32
     std::set<uint32_t> expected;
     for (uint32_t start : starts) {
         for (uint32_t b = 0; b < 4; ++b) expected.insert(start + b);
-        EXPECT_EQ(mda_memory[start], 'M');
-        EXPECT_EQ(mda_memory[start + 1], 0x70);
+        EXPECT_EQ(s.pc.mda_memory[start], 'M');
+        EXPECT_EQ(s.pc.mda_memory[start + 1], 0x70);
     }
-    const std::vector<uint32_t> written = offsets_not_holding(mda_memory, SENTINEL);
+    const std::vector<uint32_t> written = offsets_not_holding(s.pc.mda_memory, SENTINEL);
     EXPECT_EQ(std::set<uint32_t>(written.begin(), written.end()), expected);
-    EXPECT_EQ(offsets_not_holding(vga_memory, SENTINEL).size(), 0u);
-    EXPECT_EQ(offsets_not_holding(cga_memory, SENTINEL).size(), 0u);
+    EXPECT_EQ(offsets_not_holding(s.pc.vga_memory, SENTINEL).size(), 0u);
+    EXPECT_EQ(offsets_not_holding(s.pc.cga_memory, SENTINEL).size(), 0u);
 }
 
 // A position stored as 0xFFFF decodes to row 0, column -1: the block goes
 // before the start of its line, wrapped, never outside the segment.
 TEST(DrawCell, NegativePositionsWrapInsideTheSegment) {
-    load_plain_image();
-    put_block(TILES_16K, 1, SOLID);
-    select_mode(MODE_VGA);
-    fill_all_segments(SENTINEL);
-    draw_cell(-1, -1, 1, 0);  // top-left at 2560 - 2560 - 8
-    EXPECT_EQ(vga_memory[65528], 11);
-    EXPECT_EQ(vga_memory[312], 11);  // pixel row 1: 65528 + 320
-    EXPECT_EQ(offsets_not_holding(vga_memory, SENTINEL).size(), 64u);
+    auto editor = make_test_editor();
+    EditSession& s = editor->session;
+    load_plain_image(s);
+    put_block(s, TILES_16K, 1, SOLID);
+    select_mode(s, MODE_VGA);
+    fill_all_segments(s, SENTINEL);
+    draw_cell(s, -1, -1, 1, 0);  // top-left at 2560 - 2560 - 8
+    EXPECT_EQ(s.pc.vga_memory[65528], 11);
+    EXPECT_EQ(s.pc.vga_memory[312], 11);  // pixel row 1: 65528 + 320
+    EXPECT_EQ(offsets_not_holding(s.pc.vga_memory, SENTINEL).size(), 64u);
 
-    DisplayMode = MODE_MDA;
-    draw_cell(-2, -1, 1, 0);  // offset -160 - 4
-    EXPECT_EQ(mda_memory[65372], 0xCD);
-    EXPECT_EQ(offsets_not_holding(mda_memory, SENTINEL).size(), 4u);
+    s.state.display_mode = MODE_MDA;
+    draw_cell(s, -2, -1, 1, 0);  // offset -160 - 4
+    EXPECT_EQ(s.pc.mda_memory[65372], 0xCD);
+    EXPECT_EQ(offsets_not_holding(s.pc.mda_memory, SENTINEL).size(), 4u);
 }
 
 // The quarters one row down and one column right are found in unsigned
 // arithmetic: a sprite at the top of the int range is drawn, wrapped, as the
 // sprite at row and column -1 (the same low 16 bits), without overflow.
 TEST(DrawSprite, PositionFarOutsideTheMapWrapsLikeItsLowBits) {
-    load_plain_image();
-    for (int q = 0; q < 4; ++q) put_block(MORRIS_BITMAP, q, SOLID);
-    select_mode(MODE_MDA);
-    fill_all_segments(SENTINEL);
-    draw_sprite(-1, -1, MORRIS_BITMAP, 0);
-    const SegmentMemory expected = mda_memory;
-    fill_all_segments(SENTINEL);
-    draw_sprite(INT_MAX, INT_MAX, MORRIS_BITMAP, 0);
-    EXPECT_EQ(mda_memory, expected);
-    EXPECT_EQ(mda_memory[160], 'M');    // quarter 3 at map row 0, column 0: text row 1
-    EXPECT_EQ(mda_memory[65532], 'M');  // quarter 0 at -1,-1: offset -4
-    EXPECT_EQ(offsets_not_holding(mda_memory, SENTINEL).size(), 16u);
+    auto editor = make_test_editor();
+    EditSession& s = editor->session;
+    load_plain_image(s);
+    for (int q = 0; q < 4; ++q) put_block(s, MORRIS_BITMAP, q, SOLID);
+    select_mode(s, MODE_MDA);
+    fill_all_segments(s, SENTINEL);
+    draw_sprite(s, -1, -1, MORRIS_BITMAP, 0);
+    const SegmentMemory expected = s.pc.mda_memory;
+    fill_all_segments(s, SENTINEL);
+    draw_sprite(s, INT_MAX, INT_MAX, MORRIS_BITMAP, 0);
+    EXPECT_EQ(s.pc.mda_memory, expected);
+    EXPECT_EQ(s.pc.mda_memory[160], 'M');    // quarter 3 at map row 0, column 0: text row 1
+    EXPECT_EQ(s.pc.mda_memory[65532], 'M');  // quarter 0 at -1,-1: offset -4
+    EXPECT_EQ(offsets_not_holding(s.pc.mda_memory, SENTINEL).size(), 16u);
 }
 
 TEST(DrawCell, OtherDisplayModesDrawNothing) {
-    load_plain_image();
+    auto editor = make_test_editor();
+    EditSession& s = editor->session;
+    load_plain_image(s);
     for (uint8_t mode : {uint8_t(MODE_AUTO), uint8_t(5), uint8_t(0x80)}) {
-        select_mode(mode);
-        fill_all_segments(SENTINEL);
-        draw_cell(3, 3, 2, 0);
-        draw_cell(3, 3, 9, 1);
-        draw_sprite(5, 5, MORRIS_BITMAP, 0);
-        EXPECT_EQ(offsets_not_holding(vga_memory, SENTINEL).size(), 0u) << int(mode);
-        EXPECT_EQ(offsets_not_holding(cga_memory, SENTINEL).size(), 0u) << int(mode);
-        EXPECT_EQ(offsets_not_holding(mda_memory, SENTINEL).size(), 0u) << int(mode);
+        select_mode(s, mode);
+        fill_all_segments(s, SENTINEL);
+        draw_cell(s, 3, 3, 2, 0);
+        draw_cell(s, 3, 3, 9, 1);
+        draw_sprite(s, 5, 5, MORRIS_BITMAP, 0);
+        EXPECT_EQ(offsets_not_holding(s.pc.vga_memory, SENTINEL).size(), 0u) << int(mode);
+        EXPECT_EQ(offsets_not_holding(s.pc.cga_memory, SENTINEL).size(), 0u) << int(mode);
+        EXPECT_EQ(offsets_not_holding(s.pc.mda_memory, SENTINEL).size(), 0u) << int(mode);
     }
 }
 

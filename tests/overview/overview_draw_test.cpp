@@ -6,14 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
-#include "display/display_mode.h"
 #include "fixtures/snapshot_builder.h"
 #include "overview/overview_layout.h"
 #include "pc/font8x8.h"
-#include "pc/video_memory.h"
-#include "support/editor_reset.h"
+#include "support/test_editor.h"
 
 namespace {
 
@@ -46,13 +45,20 @@ OverviewView view_of(int chosen, int current) {
     return view;
 }
 
+// The editor of the running test, whose framebuffers the probes read; each
+// test drops it at its end, before the program's own clean-up.
+std::unique_ptr<TestEditor> editor;
+struct DropEditor {
+    ~DropEditor() { editor.reset(); }
+};
+
 uint8_t vga(int x, int y) {
-    return vga_memory[static_cast<uint16_t>(y * 320 + x)];
+    return editor->pc.vga_memory[static_cast<uint16_t>(y * 320 + x)];
 }
 
 uint8_t cga(int x, int y) {
     const uint8_t byte =
-        cga_memory[static_cast<uint16_t>((y & 1) * 0x2000 + (y >> 1) * 80 + x / 4)];
+        editor->pc.cga_memory[static_cast<uint16_t>((y & 1) * 0x2000 + (y >> 1) * 80 + x / 4)];
     return static_cast<uint8_t>((byte >> (6 - 2 * (x & 3))) & 3);
 }
 
@@ -67,9 +73,9 @@ bool glyph_at(uint8_t (*pixel)(int, int), int x, int y, uint8_t code, uint8_t in
 }
 
 void start(uint8_t mode) {
-    reset_editor();
-    ASSERT_NE(enter_mode_for_test(mode), 0);
-    game().poke_into_image();
+    editor = make_test_editor();
+    ASSERT_NE(enter_mode_for_test(editor->session, mode), 0);
+    game().poke_into_image(editor->image);
 }
 
 class OverviewDraw : public ::testing::TestWithParam<uint8_t> {};
@@ -77,9 +83,10 @@ class OverviewDraw : public ::testing::TestWithParam<uint8_t> {};
 TEST_P(OverviewDraw, ThumbnailsBoundaryAndHighlights) {
     const uint8_t mode = GetParam();
     start(mode);
+    const DropEditor drop;
     const bool is_vga = mode == MODE_VGA;
     uint8_t (*pixel)(int, int) = is_vga ? vga : cga;
-    draw_overview(view_of(5, 6));
+    draw_overview(editor->session, view_of(5, 6));
 
     // Level 5 is at slot (row 0, column 5): x 200, y 8; its thumbnail from (204, 16).
     const SlotCorner five = slot_corner(mode, 5);
@@ -139,10 +146,10 @@ TEST_P(OverviewDraw, ThumbnailsBoundaryAndHighlights) {
 }
 
 uint8_t text_char(int row, int column) {
-    return mda_memory[static_cast<uint16_t>(row * 160 + column * 2)];
+    return editor->pc.mda_memory[static_cast<uint16_t>(row * 160 + column * 2)];
 }
 uint8_t text_attribute(int row, int column) {
-    return mda_memory[static_cast<uint16_t>(row * 160 + column * 2 + 1)];
+    return editor->pc.mda_memory[static_cast<uint16_t>(row * 160 + column * 2 + 1)];
 }
 std::string text(int row, int column, int length) {
     std::string s;
@@ -152,7 +159,8 @@ std::string text(int row, int column, int length) {
 
 TEST(OverviewText, PagesOfTwelveWithShadesAndMarks) {
     start(MODE_MDA);
-    draw_overview(view_of(5, 6));
+    const DropEditor drop;
+    draw_overview(editor->session, view_of(5, 6));
     // Level 5: slot row 1, column 1 (text column 20, row 8); label over the
     // thumbnail at column 22.
     EXPECT_EQ(text(8, 22, 16), " Level 5        ");
@@ -182,7 +190,7 @@ TEST(OverviewText, PagesOfTwelveWithShadesAndMarks) {
     EXPECT_EQ(text(24, 68, 12), "PgUp/PgDn 1/");
 
     // Level 13 is on the second page, which begins with level 12.
-    draw_overview(view_of(13, 6));
+    draw_overview(editor->session, view_of(13, 6));
     EXPECT_EQ(text(1, 2, 16), " 12 unplayed    ");
     EXPECT_EQ(text(1, 22, 16), " 13 unplayed    ");
     EXPECT_EQ(text_attribute(1, 22), 0x70);
@@ -195,13 +203,13 @@ INSTANTIATE_TEST_SUITE_P(Modes, OverviewDraw, ::testing::Values(MODE_VGA, MODE_C
                          });
 
 TEST(OverviewStatus, SaysTheLevelTheCountAndAPendingOperation) {
-    reset_editor();
-    game().poke_into_image();
+    const auto image = std::make_unique<SnapshotImage>();
+    game().poke_into_image(*image);
     OverviewView view = view_of(5, 6);
-    EXPECT_EQ(overview_status_text(view, 40), "Level 5 of 42, plays 8  F1:keys         ");
+    EXPECT_EQ(overview_status_text(*image, view, 40), "Level 5 of 42, plays 8  F1:keys         ");
     view.pending = PendingOperation::MOVE;
     view.source = 2;
-    EXPECT_EQ(overview_status_text(view, 40), "Move level 2 to 5? Enter; ESC: no       ");
+    EXPECT_EQ(overview_status_text(*image, view, 40), "Move level 2 to 5? Enter; ESC: no       ");
 }
 
 }  // namespace

@@ -7,17 +7,15 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "display/display_mode.h"
 #include "exchange/exchange_helpers.h"
-#include "image/edit_history.h"
 #include "image/snapshot_image.h"
 #include "overview/overview_layout.h"
 #include "shell/command_loop.h"
-#include "shell/editor_state.h"
-#include "support/editor_reset.h"
+#include "support/test_editor.h"
 
 namespace {
 
@@ -25,9 +23,9 @@ namespace {
 const std::string RIGHT("\0\x4D", 2), DOWN("\0\x50", 2);
 const std::string ENTER = "\r", ESC = "\x1B", CTRL_U = "\x15", CTRL_R = "\x12";
 
-std::vector<uint8_t> ram() {
+std::vector<uint8_t> ram(const SnapshotImage& image) {
     std::vector<uint8_t> bytes;
-    for (uint32_t a = 0x4000; a <= 0xFFFF; ++a) bytes.push_back(peek_byte(uint16_t(a)));
+    for (uint32_t a = 0x4000; a <= 0xFFFF; ++a) bytes.push_back(image.peek_byte(uint16_t(a)));
     return bytes;
 }
 std::vector<uint8_t> ram_of(const SnapshotBuilder& game) {
@@ -62,22 +60,27 @@ SnapshotBuilder cleared(SnapshotBuilder game, int level) {
 class OverviewScreen : public ::testing::Test {
 protected:
     void start(const SnapshotBuilder& game, uint8_t mode = MODE_VGA) {
-        reset_editor();
-        ASSERT_NE(enter_mode_for_test(mode), 0);
-        game.poke_into_image();
-        clear_edit_history();
-        note_image_saved();
-        level = 0;
-        changed = 0;
+        editor_ = make_test_editor();
+        ASSERT_NE(enter_mode_for_test(s(), mode), 0);
+        game.poke_into_image(s().image);
+        s().image.history().clear();
+        s().image.history().note_saved();
+        s().state.level = 0;
+        s().state.changed = 0;
     }
+    EditSession& s() { return editor_->session; }
+    std::vector<uint8_t> ram() { return ::ram(s().image); }
+    void queue(const std::string& keys) { queue_text(s(), keys); }
+    void click(int x, int y) { queue_click(s(), x, y); }
     // Runs the overview on the queued input; -2 when it wanted more.
     int run() {
         try {
-            return run_overview();
+            return run_overview(s());
         } catch (const TestInputExhausted&) {
             return -2;
         }
     }
+    std::unique_ptr<TestEditor> editor_;
 };
 
 TEST_F(OverviewScreen, EachOperationChangesItsLevelsAndIsOneStep) {
@@ -104,12 +107,12 @@ TEST_F(OverviewScreen, EachOperationChangesItsLevelsAndIsOneStep) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         start(game);
-        queue_text(c.keys + ESC);
+        queue(c.keys + ESC);
         EXPECT_EQ(run(), -1);
         EXPECT_EQ(ram(), ram_of(c.expected));
-        EXPECT_EQ(changed, 1);
-        ASSERT_TRUE(undo_edit_step());
-        EXPECT_FALSE(can_undo()) << "one step";
+        EXPECT_EQ(s().state.changed, 1);
+        ASSERT_TRUE(s().image.history().undo());
+        EXPECT_FALSE(s().image.history().can_undo()) << "one step";
         EXPECT_EQ(ram(), ram_of(game));
     }
 }
@@ -119,20 +122,20 @@ TEST_F(OverviewScreen, AnsweringNoLeavesTheLevelAndAClearedOneIsNotAsked) {
     start(game);
     // Level 1 holds a map; level 5 is blank, which is not what a clear
     // leaves (its sprites are all at row 0, column 0).
-    queue_text("c" + RIGHT + ENTER + "n" + "xN" + "c" + RIGHT + RIGHT + RIGHT + RIGHT + ENTER +
-               "n" + ESC);
+    queue("c" + RIGHT + ENTER + "n" + "xN" + "c" + RIGHT + RIGHT + RIGHT + RIGHT + ENTER + "n" +
+          ESC);
     EXPECT_EQ(run(), -1);
     EXPECT_EQ(ram(), ram_of(game));
-    EXPECT_EQ(changed, 0);
-    EXPECT_FALSE(can_undo());
+    EXPECT_EQ(s().state.changed, 0);
+    EXPECT_FALSE(s().image.history().can_undo());
     // Level 2 is as a clear leaves it: copying over it and clearing it ask
     // nothing (a question would wait for Y or N and find ESC, then nothing).
     start(game);
-    queue_text("c" + RIGHT + RIGHT + ENTER + ESC);
+    queue("c" + RIGHT + RIGHT + ENTER + ESC);
     EXPECT_EQ(run(), -1);
     EXPECT_EQ(ram(), ram_of(with_level_of(game, game, 0, 2)));
     start(game);
-    queue_text(RIGHT + RIGHT + "x" + ESC);
+    queue(RIGHT + RIGHT + "x" + ESC);
     EXPECT_EQ(run(), -1);
     EXPECT_EQ(ram(), ram_of(game));
 }
@@ -140,33 +143,33 @@ TEST_F(OverviewScreen, AnsweringNoLeavesTheLevelAndAClearedOneIsNotAsked) {
 TEST_F(OverviewScreen, UndoAndRedoWorkInsideAndClearTheChangeFlag) {
     const SnapshotBuilder game = pack(FixtureEngine::K16);
     start(game);
-    queue_text("s" + RIGHT + ENTER + CTRL_U + ESC);
+    queue("s" + RIGHT + ENTER + CTRL_U + ESC);
     EXPECT_EQ(run(), -1);
     EXPECT_EQ(ram(), ram_of(game));
-    EXPECT_EQ(changed, 0);
-    queue_text(CTRL_R + ESC);
+    EXPECT_EQ(s().state.changed, 0);
+    queue(CTRL_R + ESC);
     EXPECT_EQ(run(), -1);
     EXPECT_EQ(ram(), ram_of(with_level_of(with_level_of(game, game, 1, 0), game, 0, 1)));
-    EXPECT_EQ(changed, 1);
+    EXPECT_EQ(s().state.changed, 1);
 }
 
 TEST_F(OverviewScreen, The16kEngineKeepsItsLevelCount) {
     const SnapshotBuilder game = pack(FixtureEngine::K16);
     start(game);
-    queue_text("l " + ESC);  // the notice takes the blank
+    queue("l " + ESC);  // the notice takes the blank
     EXPECT_EQ(run(), -1);
     EXPECT_EQ(ram(), ram_of(game));
-    EXPECT_FALSE(can_undo());
+    EXPECT_FALSE(s().image.history().can_undo());
 }
 
 TEST_F(OverviewScreen, EnterOrASecondClickOpensEscKeepsTheCurrentLevel) {
     for (uint8_t mode : {MODE_VGA, MODE_CGA, MODE_MDA}) {
         SCOPED_TRACE(int(mode));
         start(pack(FixtureEngine::K48), mode);
-        level = 7;
-        queue_text(RIGHT + ENTER);
+        s().state.level = 7;
+        queue(RIGHT + ENTER);
         EXPECT_EQ(run(), 8) << "the cursor starts on the current level";
-        queue_text(RIGHT + ESC);
+        queue(RIGHT + ESC);
         EXPECT_EQ(run(), -1);
 
         // Slot centres in logical units: 40 x 32 pixels in graphics, 20 x 7
@@ -175,14 +178,14 @@ TEST_F(OverviewScreen, EnterOrASecondClickOpensEscKeepsTheCurrentLevel) {
         const int x = text ? (20 * 2 + 10) * 4 : 40 * 3 + 20;
         const int y = text ? (1 + 7 * 1 + 3) * 8 : 8 + 32 * 1 + 16;
         const int clicked = text ? 6 : 11;  // row 1, column 2 (text) or 3
-        queue_click(x, y);
-        queue_text(ESC);
+        click(x, y);
+        queue(ESC);
         EXPECT_EQ(run(), -1) << "the first click only chooses";
-        queue_click(x, y);
-        queue_click(x, y);
+        click(x, y);
+        click(x, y);
         EXPECT_EQ(run(), clicked) << "a click on the chosen level opens it";
-        queue_click(2, 2);  // the status line
-        queue_text(ESC);
+        click(2, 2);  // the status line
+        queue(ESC);
         EXPECT_EQ(run(), -1);
     }
 }
@@ -192,26 +195,26 @@ TEST_F(OverviewScreen, GOpensItFromTheMapScreenAndEnterOpensTheLevel) {
     // Down moves a row of four slots on the text screen: level 4. The second
     // G swaps levels 4 and 5, both blank alike, so that nothing changes and
     // the last ESC quits at once.
-    queue_text("g" + DOWN + ENTER + "g" + "s" + RIGHT + ENTER + ESC + ESC);
-    EXPECT_NO_THROW(run_command_loop());
-    EXPECT_EQ(level, 4);
-    EXPECT_EQ(changed, 0);
+    queue("g" + DOWN + ENTER + "g" + "s" + RIGHT + ENTER + ESC + ESC);
+    EXPECT_NO_THROW(run_command_loop(s()));
+    EXPECT_EQ(s().state.level, 4);
+    EXPECT_EQ(s().state.changed, 0);
 }
 
 TEST(FindingsNotice, NamesTheLevelsFindingsInLinesThatFitABox) {
-    reset_editor();
     SnapshotBuilder game = pack(FixtureEngine::K48);
     game.word(0x6FD7 + 8 * 1 + 2, 0xFFFF).displacement(1, 7);
     game.sprite_position(2, 1, 10, 4);  // over Morris at row 11, column 3
-    game.poke_into_image();
-    EXPECT_EQ(findings_notice(1),
+    const auto image = std::make_unique<SnapshotImage>();
+    game.poke_into_image(*image);
+    EXPECT_EQ(findings_notice(*image, 1),
               "Level 1: 3 findings\n"
               "bell starts off the map (word 0xffff)\n"
               "morris at row 11, column 3 and keeper\n"
               "  at row 10, column 4 overlap\n"
               "the displacement is 0x0007, but the\n"
               "  map has no teleport (cell type 09)");
-    EXPECT_EQ(findings_notice(0), "Level 0: the check finds nothing");
+    EXPECT_EQ(findings_notice(*image, 0), "Level 0: the check finds nothing");
 }
 
 }  // namespace

@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "pc/interrupts.h"
-#include "pc/machine.h"
+#include "pc/pc.h"
 #include "pc/video_memory.h"
-#include "support/editor_reset.h"
+#include "support/test_editor.h"
 
 namespace {
 
@@ -30,21 +30,22 @@ TEST(AdapterTable, ModesKeepTheirPicturesWhereTheBiosPutsThem) {
         const BiosModeInfo* info = bios_mode_info(c.mode);
         ASSERT_NE(info, nullptr);
         EXPECT_EQ(info->segment, c.segment);
-        EXPECT_NE(segment_memory(info->segment), nullptr);
+        auto editor = make_test_editor();
+        EditSession& s = editor->session;
+        EXPECT_NE(s.pc.segment_memory(info->segment), nullptr);
         EXPECT_EQ(info->visible_bytes, c.visible);
         EXPECT_LE(info->visible_bytes, SEGMENT_BYTES);
 
         // What the BIOS and the mouse driver report in the mode.
-        reset_editor();
         Registers regs;
         regs.ax.x = c.mode;
-        raise_interrupt(INT_VIDEO, regs);
+        raise_interrupt(s.pc, INT_VIDEO, regs);
         regs.ax.x = 0x0F00;
-        raise_interrupt(INT_VIDEO, regs);
+        raise_interrupt(s.pc, INT_VIDEO, regs);
         EXPECT_EQ(regs.ax.l(), c.mode);
         EXPECT_EQ(regs.ax.h(), c.columns);
-        EXPECT_EQ(pointer_limit_x(), c.limit_x);
-        EXPECT_EQ(pointer_limit_y(), c.limit_y);
+        EXPECT_EQ(pointer_limit_x(s.pc), c.limit_x);
+        EXPECT_EQ(pointer_limit_y(s.pc), c.limit_y);
     }
     EXPECT_EQ(bios_mode_info(0x12), nullptr);
     EXPECT_EQ(bios_mode_info(0x00), nullptr);

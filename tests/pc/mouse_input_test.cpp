@@ -12,24 +12,25 @@
 #include <utility>
 
 #include "pc/interrupts.h"
-#include "support/editor_reset.h"
+#include "support/test_editor.h"
 
 namespace {
 
-void mouse_function(uint16_t function) {
+void mouse_function(Pc& pc, uint16_t function) {
     Registers regs;
     regs.ax.x = function;
-    raise_interrupt(INT_MOUSE, regs);
+    raise_interrupt(pc, INT_MOUSE, regs);
 }
 
-// A clean PC in `mode` with the driver reset and its pointer shown or not.
-void driver_in_mode(uint8_t mode, bool shown) {
-    reset_editor();
+// The test editor's PC powered on afresh in `mode`, with the driver reset
+// and its pointer shown or not.
+void driver_in_mode(TestEditor& editor, uint8_t mode, bool shown) {
+    power_on(editor.pc, &editor.host);
     Registers regs;
     regs.ax.x = mode;
-    raise_interrupt(INT_VIDEO, regs);
-    mouse_function(0x0000);
-    if (shown) mouse_function(0x0001);
+    raise_interrupt(editor.pc, INT_VIDEO, regs);
+    mouse_function(editor.pc, 0x0000);
+    if (shown) mouse_function(editor.pc, 0x0001);
 }
 
 PointerSample sample(uint16_t buttons, uint16_t x, uint16_t y) {
@@ -152,12 +153,14 @@ TEST(MouseInput, AFastDragReachesEveryCellOnItsWay) {
         double x_per;  // logical pixels per driver unit
         int y_per;
     };
+    auto editor = make_test_editor();
+    EditSession& s = editor->session;
     for (const Case c : {Case{BIOS_MODE_VGA_256, 0.5, 1}, Case{BIOS_MODE_CGA_320, 0.5, 1},
                          Case{BIOS_MODE_MDA_TEXT, 4, 8}}) {
         SCOPED_TRACE(testing::Message() << "mode " << int(c.mode));
-        driver_in_mode(c.mode, true);
+        driver_in_mode(*editor, c.mode, true);
         auto at = [&](int x, int y, uint16_t buttons) {
-            deliver_pointer_sample(pointer_sample_at(c.mode, x, 320, y, 200, buttons));
+            deliver_pointer_sample(s.pc, pointer_sample_at(c.mode, x, 320, y, 200, buttons));
         };
         at(28, 92, 0);  // row 10, column 3
         at(28, 92, 1);
@@ -167,67 +170,75 @@ TEST(MouseInput, AFastDragReachesEveryCellOnItsWay) {
         std::set<std::pair<int, int>> expected;
         for (int column = 3; column <= 20; ++column) expected.insert({10, column});
         for (int row = 10; row <= 22; ++row) expected.insert({row, 20});
-        EXPECT_EQ(cells_held(machine.mouse.pending, c.x_per, c.y_per), expected);
-        EXPECT_EQ(machine.mouse.pending.back().buttons, 0);
-        EXPECT_EQ(last_delivered_pointer().buttons, 0);
+        EXPECT_EQ(cells_held(s.pc.mouse.pending, c.x_per, c.y_per), expected);
+        EXPECT_EQ(s.pc.mouse.pending.back().buttons, 0);
+        EXPECT_EQ(last_delivered_pointer(s.pc).buttons, 0);
     }
 }
 
 TEST(MouseInput, APressWhereThePointerWasNeverSeenStartsTheTrailThere) {
-    driver_in_mode(BIOS_MODE_VGA_256, true);
-    deliver_pointer_sample(sample(1, 200, 50));
+    auto editor = make_test_editor();
+    EditSession& s = editor->session;
+    driver_in_mode(*editor, BIOS_MODE_VGA_256, true);
+    deliver_pointer_sample(s.pc, sample(1, 200, 50));
     // The pointer arrives there first, then the button goes down.
-    EXPECT_EQ(listed(machine.mouse.pending),
+    EXPECT_EQ(listed(s.pc.mouse.pending),
               (std::vector<std::vector<uint16_t>>{{0, 200, 50}, {1, 200, 50}}));
     // A press of a second button while the first is held keeps both bits.
-    deliver_pointer_sample(sample(3, 200, 50));
-    EXPECT_EQ(machine.mouse.pending.back().buttons, 3);
+    deliver_pointer_sample(s.pc, sample(3, 200, 50));
+    EXPECT_EQ(s.pc.mouse.pending.back().buttons, 3);
 }
 
 // With the pointer hidden the program only asks where it is now: a click
 // made meanwhile leaves nothing behind but where the pointer ended up.
 TEST(MouseInput, WithThePointerHiddenOnlyTheLatestStateWaits) {
-    driver_in_mode(BIOS_MODE_VGA_256, false);
-    deliver_pointer_sample(sample(0, 40, 40));
-    deliver_pointer_sample(sample(1, 40, 40));
-    deliver_pointer_sample(sample(1, 400, 40));  // no trail filled in
-    deliver_pointer_sample(sample(0, 400, 40));
-    EXPECT_EQ(listed(machine.mouse.pending), (std::vector<std::vector<uint16_t>>{{0, 400, 40}}));
+    auto editor = make_test_editor();
+    EditSession& s = editor->session;
+    driver_in_mode(*editor, BIOS_MODE_VGA_256, false);
+    deliver_pointer_sample(s.pc, sample(0, 40, 40));
+    deliver_pointer_sample(s.pc, sample(1, 40, 40));
+    deliver_pointer_sample(s.pc, sample(1, 400, 40));  // no trail filled in
+    deliver_pointer_sample(s.pc, sample(0, 400, 40));
+    EXPECT_EQ(listed(s.pc.mouse.pending), (std::vector<std::vector<uint16_t>>{{0, 400, 40}}));
     // A button still held when the pointer is hidden stays held.
-    deliver_pointer_sample(sample(1, 410, 50));
-    EXPECT_EQ(listed(machine.mouse.pending), (std::vector<std::vector<uint16_t>>{{1, 410, 50}}));
+    deliver_pointer_sample(s.pc, sample(1, 410, 50));
+    EXPECT_EQ(listed(s.pc.mouse.pending), (std::vector<std::vector<uint16_t>>{{1, 410, 50}}));
 
     // What was queued while it was shown is kept when it hides.
-    driver_in_mode(BIOS_MODE_VGA_256, true);
-    deliver_pointer_sample(sample(1, 0, 40));
-    deliver_pointer_sample(sample(1, 64, 40));
-    const size_t kept = machine.mouse.pending.size();
-    mouse_function(0x0002);
-    deliver_pointer_sample(sample(0, 64, 40));
-    ASSERT_EQ(machine.mouse.pending.size(), kept);
-    EXPECT_EQ(listed(machine.mouse.pending).back(), (std::vector<uint16_t>{0, 64, 40}));
-    EXPECT_EQ(listed(machine.mouse.pending)[kept - 2], (std::vector<uint16_t>{1, 48, 40}));
+    driver_in_mode(*editor, BIOS_MODE_VGA_256, true);
+    deliver_pointer_sample(s.pc, sample(1, 0, 40));
+    deliver_pointer_sample(s.pc, sample(1, 64, 40));
+    const size_t kept = s.pc.mouse.pending.size();
+    mouse_function(s.pc, 0x0002);
+    deliver_pointer_sample(s.pc, sample(0, 64, 40));
+    ASSERT_EQ(s.pc.mouse.pending.size(), kept);
+    EXPECT_EQ(listed(s.pc.mouse.pending).back(), (std::vector<uint16_t>{0, 64, 40}));
+    EXPECT_EQ(listed(s.pc.mouse.pending)[kept - 2], (std::vector<uint16_t>{1, 48, 40}));
 }
 
 TEST(MouseInput, MotionWithNoButtonHeldIsNotFilledIn) {
-    driver_in_mode(BIOS_MODE_VGA_256, true);
-    deliver_pointer_sample(sample(0, 0, 0));
-    deliver_pointer_sample(sample(0, 639, 199));
-    deliver_pointer_sample(sample(0, 300, 100));
-    EXPECT_EQ(listed(machine.mouse.pending), (std::vector<std::vector<uint16_t>>{{0, 300, 100}}));
+    auto editor = make_test_editor();
+    EditSession& s = editor->session;
+    driver_in_mode(*editor, BIOS_MODE_VGA_256, true);
+    deliver_pointer_sample(s.pc, sample(0, 0, 0));
+    deliver_pointer_sample(s.pc, sample(0, 639, 199));
+    deliver_pointer_sample(s.pc, sample(0, 300, 100));
+    EXPECT_EQ(listed(s.pc.mouse.pending), (std::vector<std::vector<uint16_t>>{{0, 300, 100}}));
 }
 
 // A trail never starts from where the pointer was in another mode: its
 // units meant another place.
 TEST(MouseInput, AModeChangeStartsTheTrailAfresh) {
-    driver_in_mode(BIOS_MODE_VGA_256, true);
-    deliver_pointer_sample(sample(1, 600, 190));
+    auto editor = make_test_editor();
+    EditSession& s = editor->session;
+    driver_in_mode(*editor, BIOS_MODE_VGA_256, true);
+    deliver_pointer_sample(s.pc, sample(1, 600, 190));
     Registers regs;
     regs.ax.x = BIOS_MODE_MDA_TEXT;
-    raise_interrupt(INT_VIDEO, regs);
-    machine.mouse.pending.clear();
-    deliver_pointer_sample(sample(1, 2, 2));
-    EXPECT_EQ(listed(machine.mouse.pending), (std::vector<std::vector<uint16_t>>{{1, 2, 2}}));
+    raise_interrupt(s.pc, INT_VIDEO, regs);
+    s.pc.mouse.pending.clear();
+    deliver_pointer_sample(s.pc, sample(1, 2, 2));
+    EXPECT_EQ(listed(s.pc.mouse.pending), (std::vector<std::vector<uint16_t>>{{1, 2, 2}}));
 }
 
 }  // namespace

@@ -4,12 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <memory>
 #include <vector>
 
 #include "pc/host.h"
 #include "pc/interrupts.h"
-#include "pc/machine.h"
-#include "support/editor_reset.h"
+#include "pc/pc.h"
+#include "support/test_editor.h"
 
 namespace {
 
@@ -17,6 +18,8 @@ namespace {
 // it bring in input; it notes how it was asked.
 class ArrivingHost : public Host {
 public:
+    explicit ArrivingHost(Pc& pc_) : pc(pc_) {}
+    Pc& pc;
     bool idle = true;
     std::deque<PointerSample> arrivals;
     std::vector<bool> asked;  // the `block` of each request
@@ -27,15 +30,15 @@ public:
     void await_input(bool block) override {
         asked.push_back(block);
         if (arrivals.empty()) return;
-        push_pointer_sample(arrivals.front());
+        queue_pointer_sample_for_test(pc, arrivals.front());
         arrivals.pop_front();
     }
 };
 
-Registers call(uint8_t number, uint16_t ax) {
+Registers call(Pc& pc, uint8_t number, uint16_t ax) {
     Registers regs;
     regs.ax.x = ax;
-    raise_interrupt(number, regs);
+    raise_interrupt(pc, number, regs);
     return regs;
 }
 
@@ -43,55 +46,53 @@ constexpr uint16_t POINTER_STATUS = 0x0003;
 constexpr uint16_t RELEASE_TIME_SLICE = 0x1680;
 
 TEST(PointerRelease, AStatusReadWithAButtonHeldLetsTheHostBringTheReleaseIn) {
-    reset_editor();
-    ArrivingHost host;
+    auto pc = std::make_unique<Pc>();
+    ArrivingHost host(*pc);
     host.idle = false;
-    power_on(&host);
-    call(INT_MOUSE, 0x0000);
-    push_pointer_sample({1, 100, 50});
-    EXPECT_EQ(call(INT_MOUSE, POINTER_STATUS).bx.x, 1);  // the press, from the queue
+    power_on(*pc, &host);
+    call(*pc, INT_MOUSE, 0x0000);
+    queue_pointer_sample_for_test(*pc, {1, 100, 50});
+    EXPECT_EQ(call(*pc, INT_MOUSE, POINTER_STATUS).bx.x, 1);  // the press, from the queue
     EXPECT_TRUE(host.asked.empty());
 
     host.arrivals.push_back({0, 120, 60});
-    const Registers released = call(INT_MOUSE, POINTER_STATUS);
+    const Registers released = call(*pc, INT_MOUSE, POINTER_STATUS);
     EXPECT_EQ(released.bx.x, 0);
     EXPECT_EQ(released.cx.x, 120);
     EXPECT_EQ(host.asked, std::vector<bool>{false});  // collected, not waited for
 
-    call(INT_MOUSE, POINTER_STATUS);  // nothing held: the host is left alone
+    call(*pc, INT_MOUSE, POINTER_STATUS);  // nothing held: the host is left alone
     EXPECT_EQ(host.asked.size(), 1u);
-    power_on(nullptr);
 }
 
 TEST(PointerRelease, TheIdleCallWaitsForTheReleaseAlsoWithAKeyPending) {
-    reset_editor();
-    ArrivingHost host;
-    power_on(&host);
-    call(INT_MOUSE, 0x0000);
-    push_pointer_sample({1, 100, 50});
-    call(INT_MOUSE, POINTER_STATUS);
-    push_console_byte('x');  // typed while the button is held
+    auto pc = std::make_unique<Pc>();
+    ArrivingHost host(*pc);
+    power_on(*pc, &host);
+    call(*pc, INT_MOUSE, 0x0000);
+    queue_pointer_sample_for_test(*pc, {1, 100, 50});
+    call(*pc, INT_MOUSE, POINTER_STATUS);
+    push_console_byte(*pc, 'x');  // typed while the button is held
     host.arrivals.push_back({0, 100, 50});
-    call(INT_MOUSE, POINTER_STATUS);  // the host brings the release in
-    EXPECT_EQ(machine.mouse.current.buttons, 0);
+    call(*pc, INT_MOUSE, POINTER_STATUS);  // the host brings the release in
+    EXPECT_EQ(pc->mouse.current.buttons, 0);
     host.asked.clear();
 
-    push_pointer_sample({1, 100, 50});
-    call(INT_MOUSE, POINTER_STATUS);
-    call(INT_MULTIPLEX, RELEASE_TIME_SLICE);
+    queue_pointer_sample_for_test(*pc, {1, 100, 50});
+    call(*pc, INT_MOUSE, POINTER_STATUS);
+    call(*pc, INT_MULTIPLEX, RELEASE_TIME_SLICE);
     EXPECT_EQ(host.asked, std::vector<bool>{true});  // the key does not stop the wait
     host.asked.clear();
-    call(INT_MOUSE, POINTER_STATUS);  // nothing came: still held
-    call(INT_MOUSE, POINTER_STATUS);
-    EXPECT_EQ(machine.mouse.current.buttons, 1);
+    call(*pc, INT_MOUSE, POINTER_STATUS);  // nothing came: still held
+    call(*pc, INT_MOUSE, POINTER_STATUS);
+    EXPECT_EQ(pc->mouse.current.buttons, 1);
 
     // With nothing held, a pending key means there is no waiting to do.
-    push_pointer_sample({0, 100, 50});
-    call(INT_MOUSE, POINTER_STATUS);
+    queue_pointer_sample_for_test(*pc, {0, 100, 50});
+    call(*pc, INT_MOUSE, POINTER_STATUS);
     host.asked.clear();
-    call(INT_MULTIPLEX, RELEASE_TIME_SLICE);
+    call(*pc, INT_MULTIPLEX, RELEASE_TIME_SLICE);
     EXPECT_TRUE(host.asked.empty());
-    power_on(nullptr);
 }
 
 }  // namespace

@@ -191,15 +191,15 @@ TEST(ScreenPicture, AModeWithoutAPictureIsBlack) {
 }
 
 TEST(ScreenPicture, ThePcsOwnScreenInBothForms) {
-    Machine saved = machine;
-    machine.video.mode = BIOS_MODE_VGA_256;
-    machine.video.dac[7] = {10, 20, 30};
-    vga_memory[320 + 1] = 7;
+    const auto pc = std::make_unique<Pc>();
+    pc->video.mode = BIOS_MODE_VGA_256;
+    pc->video.dac[7] = {10, 20, 30};
+    pc->vga_memory[320 + 1] = 7;
 
     auto picture = std::make_unique<ScreenPicture>();
-    render_screen_rgb(*picture);
+    render_screen_rgb(*pc, *picture);
     std::vector<uint8_t> bytes(SCREEN_PICTURE_BYTES + 1, 0xEE);
-    render_screen_rgb(bytes.data());
+    render_screen_rgb(*pc, bytes.data());
 
     size_t at = (640 + 2) * 3;
     EXPECT_EQ((*picture)[at], dac_to_8bit(10));
@@ -207,7 +207,4 @@ TEST(ScreenPicture, ThePcsOwnScreenInBothForms) {
     EXPECT_EQ((*picture)[at + 2], dac_to_8bit(30));
     EXPECT_TRUE(std::equal(picture->begin(), picture->end(), bytes.begin()));
     EXPECT_EQ(bytes.back(), 0xEE);  // nothing written past the picture
-
-    vga_memory[320 + 1] = 0;
-    machine = saved;
 }

@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "pc/interrupts.h"
-#include "support/editor_reset.h"
+#include "support/test_editor.h"
 #include "support/editor_run.h"
 
 namespace {
@@ -34,15 +34,16 @@ const bool installed = [] {
     return true;
 }();
 
-uint16_t call(uint8_t number, uint16_t ax) {
+uint16_t call(EditSession& s, uint8_t number, uint16_t ax) {
     Registers regs;
     regs.ax.x = ax;
-    raise_interrupt(number, regs);
+    raise_interrupt(s.pc, number, regs);
     return regs.ax.x;
 }
 
 TEST(UnhandledCalls, EachServiceRecordsWhatItDoesNotImplementAndChangesNothing) {
-    reset_editor();
+    auto editor = make_test_editor();
+    EditSession& s = editor->session;
     struct Case {
         uint8_t interrupt;
         uint16_t ax;
@@ -54,7 +55,7 @@ TEST(UnhandledCalls, EachServiceRecordsWhatItDoesNotImplementAndChangesNothing) 
     };
     for (const Case& c : cases) {
         clear_unhandled_calls();
-        EXPECT_EQ(call(c.interrupt, c.ax), c.ax);  // the registers come back as they went
+        EXPECT_EQ(call(s, c.interrupt, c.ax), c.ax);  // the registers come back as they went
         size_t count = 0;
         const UnhandledCall* calls = unhandled_calls(count);
         ASSERT_EQ(count, 1u) << int(c.interrupt) << " " << c.ax;
@@ -63,15 +64,17 @@ TEST(UnhandledCalls, EachServiceRecordsWhatItDoesNotImplementAndChangesNothing) 
     }
     // What the services do implement is not recorded.
     clear_unhandled_calls();
-    call(INT_VIDEO, 0x0F00);
-    call(INT_DOS, 0x0B00);
-    call(INT_MOUSE, 0x0000);
+    call(s, INT_VIDEO, 0x0F00);
+    call(s, INT_DOS, 0x0B00);
+    call(s, INT_MOUSE, 0x0000);
     EXPECT_EQ(unhandled_call_total(), 0u);
 }
 
 TEST(UnhandledCalls, TheRecordIsBoundedButCountsEveryCall) {
-    for (uint16_t f = 0x40; f < 0x40 + 3 * UNHANDLED_CALLS_KEPT; ++f) call(INT_DOS, f << 8);
-    call(INT_DOS, 0x4000);
+    auto editor = make_test_editor();
+    EditSession& s = editor->session;
+    for (uint16_t f = 0x40; f < 0x40 + 3 * UNHANDLED_CALLS_KEPT; ++f) call(s, INT_DOS, f << 8);
+    call(s, INT_DOS, 0x4000);
     size_t count = 0;
     const UnhandledCall* calls = unhandled_calls(count);
     EXPECT_EQ(count, UNHANDLED_CALLS_KEPT);
@@ -84,10 +87,12 @@ TEST(UnhandledCalls, TheRecordIsBoundedButCountsEveryCall) {
 // the test that ran it: the lines the program prints are the lines the
 // test support reads.
 TEST(UnhandledCalls, ARunOfTheProgramReportsItsCallsToTheTest) {
+    auto editor = make_test_editor();
+    EditSession& s = editor->session;
     clear_unhandled_calls();
-    call(INT_VIDEO, 0x0E41);
-    call(INT_MOUSE, 0x0004);
-    call(INT_MOUSE, 0x0004);
+    call(s, INT_VIDEO, 0x0E41);
+    call(s, INT_MOUSE, 0x0004);
+    call(s, INT_MOUSE, 0x0004);
     std::FILE* out = std::tmpfile();
     ASSERT_NE(out, nullptr);
     print_unhandled_calls(out);

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,8 +20,7 @@
 #include "pc/video_memory.h"
 #include "shell/command_loop.h"
 #include "shell/command_screens.h"
-#include "shell/editor_state.h"
-#include "support/editor_reset.h"
+#include "support/test_editor.h"
 
 namespace {
 
@@ -163,27 +163,32 @@ TEST(CommandFile, RevertAfterAnUpgradeComesBackToTheSixteenKEngine) {
 // changing or vanishing behind the editor's back.
 class CommandFileInProcess : public ::testing::Test {
 protected:
+    // Each SetUp builds a fresh editor where the last one was, so that `s` is
+    // always the session of the editor in use.
+    std::optional<TestEditor> editor{std::in_place};
+    EditSession& s = editor->session;
+
     void SetUp() override {
-        reset_editor();
-        ASSERT_EQ(enter_mode_for_test(MODE_MDA), 1);
+        editor.emplace();
+        ASSERT_EQ(enter_mode_for_test(s, MODE_MDA), 1);
         dir_ = make_temp_dir();
         path_ = dir_ + "/game.sna";
-        snapshot_path = path_.c_str();
+        s.image.set_path(path_.c_str());
     }
     void TearDown() override {
-        snapshot_path = DEFAULT_SNAPSHOT_PATH;
         std::error_code ignored;
         std::filesystem::remove_all(dir_, ignored);
     }
 
     // Runs the loop until it returns or wants input that was not queued.
-    static void run_loop() {
+    void run_loop() {
         try {
-            run_command_loop();
+            run_command_loop(s);
         } catch (const TestInputExhausted&) {}
     }
-    static TextScreen screen() {
-        return TextScreen{std::vector<uint8_t>(mda_memory.begin(), mda_memory.begin() + 4000)};
+    TextScreen screen() {
+        return TextScreen{
+            std::vector<uint8_t>(s.pc.mda_memory.begin(), s.pc.mda_memory.begin() + 4000)};
     }
 
     std::string dir_;
@@ -197,21 +202,21 @@ TEST_F(CommandFileInProcess, RevertToASixteenKFileFromAFortyEightKImage) {
         TearDown();
         SetUp();
         ASSERT_TRUE(fixture_16k().write(path_));
-        fixture_48k().poke_into_image();
-        level = c.level;
-        cell_type = c.type;
-        queue_bytes({0, 0x3E, 'y'});  // F4, yes
+        fixture_48k().poke_into_image(s.image);
+        s.state.level = c.level;
+        s.state.cell_type = c.type;
+        queue_bytes(s, {0, 0x3E, 'y'});  // F4, yes
         run_loop();
         const int16_t want_level = c.level < 3 ? c.level : 3;
         const int16_t want_type = c.type < 9 ? c.type : 9;
-        EXPECT_EQ(level, want_level);
-        EXPECT_EQ(cell_type, want_type);
-        EXPECT_EQ(cell_type_count, 10);
-        EXPECT_EQ(changed, 0);
-        const TextScreen s = screen();
-        EXPECT_EQ(s.status(), status_for(want_level, 0, 0, want_type, want_level == 3, true));
-        EXPECT_EQ(s.map_cell(10, 10), cell_label(want_level));
-        EXPECT_EQ(s.panel_cell(4), cell_label(want_type));
+        EXPECT_EQ(s.state.level, want_level);
+        EXPECT_EQ(s.state.cell_type, want_type);
+        EXPECT_EQ(s.state.cell_type_count, 10);
+        EXPECT_EQ(s.state.changed, 0);
+        const TextScreen shown = screen();
+        EXPECT_EQ(shown.status(), status_for(want_level, 0, 0, want_type, want_level == 3, true));
+        EXPECT_EQ(shown.map_cell(10, 10), cell_label(want_level));
+        EXPECT_EQ(shown.panel_cell(4), cell_label(want_type));
     }
 }
 
@@ -219,17 +224,17 @@ TEST_F(CommandFileInProcess, RevertToAFortyEightKFileFromASixteenKImage) {
     SnapshotBuilder file = fixture_48k();
     file.fill_map(3, 8);
     ASSERT_TRUE(file.write(path_));
-    fixture_16k().poke_into_image();
-    level = 3;
-    cell_type = 9;
-    queue_bytes({26, 'y', 'T'});
+    fixture_16k().poke_into_image(s.image);
+    s.state.level = 3;
+    s.state.cell_type = 9;
+    queue_bytes(s, {26, 'y', 'T'});
     run_loop();
-    EXPECT_EQ(cell_type_count, 256);
-    EXPECT_EQ(cell_type, 10);  // T no longer wraps at the tenth type
-    EXPECT_EQ(level, 3);
-    const TextScreen s = screen();
-    EXPECT_EQ(s.status(), status_for(3, 0, 0, 10, false, false));
-    EXPECT_EQ(s.map_cell(10, 10), cell_label(8));
+    EXPECT_EQ(s.state.cell_type_count, 256);
+    EXPECT_EQ(s.state.cell_type, 10);  // T no longer wraps at the tenth type
+    EXPECT_EQ(s.state.level, 3);
+    const TextScreen shown = screen();
+    EXPECT_EQ(shown.status(), status_for(3, 0, 0, 10, false, false));
+    EXPECT_EQ(shown.map_cell(10, 10), cell_label(8));
 }
 
 // A file that cannot be read back shows "Failed to reload"; the image keeps
@@ -237,31 +242,31 @@ TEST_F(CommandFileInProcess, RevertToAFortyEightKFileFromASixteenKImage) {
 TEST_F(CommandFileInProcess, RevertThatCannotReadTheFileKeepsEverything) {
     // No file at the path: the image was loaded from it before it went away.
     const auto begin = [this] {
-        reset_editor();
-        ASSERT_EQ(enter_mode_for_test(MODE_MDA), 1);
-        snapshot_path = path_.c_str();
-        fixture_16k().poke_into_image();
+        editor.emplace();
+        ASSERT_EQ(enter_mode_for_test(s, MODE_MDA), 1);
+        s.image.set_path(path_.c_str());
+        fixture_16k().poke_into_image(s.image);
     };
 
     begin();
-    queue_bytes({'5', ' '});
+    queue_bytes(s, {'5', ' '});
     run_loop();
     const std::vector<uint8_t> edited = screen().bytes;
 
     begin();
-    queue_bytes({'5', ' ', 26, 'y'});
+    queue_bytes(s, {'5', ' ', 26, 'y'});
     run_loop();
     EXPECT_EQ(screen().text(12, 32, 16), "Failed to reload");
 
     begin();
-    queue_bytes({'5', ' ', 26, 'y', 'x'});
+    queue_bytes(s, {'5', ' ', 26, 'y', 'x'});
     run_loop();
     EXPECT_EQ(screen().bytes, edited);
-    EXPECT_EQ(changed, 1);
-    EXPECT_EQ(peek_byte(level_map_address(0)), 5);
+    EXPECT_EQ(s.state.changed, 1);
+    EXPECT_EQ(s.image.peek_byte(level_map_address(s.image, 0)), 5);
 
     begin();
-    queue_bytes({'5', ' ', 26, 'y', 'x', 27});
+    queue_bytes(s, {'5', ' ', 26, 'y', 'x', 27});
     run_loop();
     EXPECT_EQ(screen().text(10, 32, 15), "Quit the editor");
 }

@@ -81,6 +81,11 @@ TEST(CommandMouse, DragPaintsEveryCellItPasses) {
         ASSERT_EQ(run_script(s, adapter, script).status, 0);
         for (int c = 1; c <= 7; ++c) image.cell(0, 6, c, 2);
         for (int r = 8; r <= 12; ++r) image.cell(0, r, r, 9);
+        // The mouse driver fills in a drag one character cell at a time:
+        // on the text screen, where a map cell is two characters wide, each
+        // diagonal step passes through the cell below on the way.
+        if (std::string(adapter) == "mda")
+            for (int r = 8; r < 12; ++r) image.cell(0, r + 1, r, 9);
         EXPECT_EQ(read_file(s.path), image.bytes());
         if (std::string(adapter) == "mda") {
             const TextScreen after = read_text_screen(s.file("after.bin"));

@@ -8,16 +8,19 @@
 
 #include "fixtures/snapshot_builder.h"
 #include "image/snapshot_image.h"
-#include "pc/machine.h"
+#include "pc/pc.h"
 #include "shell/program_entry.h"
-#include "support/editor_reset.h"
 #include "support/editor_run.h"
+#include "support/test_editor.h"
 
 namespace {
 
+// The PC the entry runs on, for the exit handler (which takes no context).
+const Pc* pc_at_exit = nullptr;
+
 // Registered before the editor's handler, so it runs after it.
 void report_mode_at_exit() {
-    std::fprintf(stderr, "mode at exit %02x\n", machine.video.mode);
+    std::fprintf(stderr, "mode at exit %02x\n", pc_at_exit->video.mode);
 }
 
 [[noreturn]] void run_entry(const TestAdapter& adapter, std::vector<std::string> args,
@@ -25,14 +28,15 @@ void report_mode_at_exit() {
     const std::string dir = make_temp_dir();
     const std::string path = dir + "/game.sna";
     demo_snapshot().write(path);
-    reset_editor(adapter);
+    const auto editor = make_test_editor(adapter);
+    pc_at_exit = &editor->pc;
     std::atexit(report_mode_at_exit);
     args.insert(args.begin(), "mmedit");
     args.push_back(path);
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
-    queue_bytes(keys);
-    std::exit(mmedit_main(static_cast<int>(argv.size()), argv.data()));
+    queue_bytes(editor->session, keys);
+    std::exit(mmedit_main(editor->pc, static_cast<int>(argv.size()), argv.data()));
 }
 
 TEST(ProgramEntryDeathTest, PowerOnModeComesBackOnEveryExit) {
@@ -47,13 +51,14 @@ TEST(ProgramEntryDeathTest, PowerOnModeComesBackOnEveryExit) {
 }
 
 [[noreturn]] void run_entry_on_missing_file() {
-    reset_editor();
+    const auto editor = make_test_editor();
+    pc_at_exit = &editor->pc;
     std::atexit(report_mode_at_exit);
     char name[] = "mmedit";
     char file[] = "/nonexistent/x.sna";
     char* argv[] = {name, file};
-    const int status = mmedit_main(2, argv);
-    std::fprintf(stderr, "returned %d in mode %02x\n", status, machine.video.mode);
+    const int status = mmedit_main(editor->pc, 2, argv);
+    std::fprintf(stderr, "returned %d in mode %02x\n", status, editor->pc.video.mode);
     std::_Exit(status);  // skips the handlers: the editor must not have needed any
 }
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include "hosts/host_factory.h"
-#include "pc/machine.h"
+#include "pc/pc.h"
 
 // A script has no person behind it to wait for, so a waiting read and a
 // poll alike carry out lines until one produces input.
@@ -21,7 +21,7 @@ void HeadlessHost::await_input(bool /*block*/) {
     }
 }
 
-std::unique_ptr<Host> make_headless_host(const HostOptions& options, std::string& error) {
+std::unique_ptr<Host> make_headless_host(Pc& pc, const HostOptions& options, std::string& error) {
     AdapterKind adapter;
     if (!adapter_kind_for_name(options.adapter, adapter)) {
         error = "unknown adapter \"" + options.adapter + "\" (vga, cga, mda or none)";
@@ -35,6 +35,6 @@ std::unique_ptr<Host> make_headless_host(const HostOptions& options, std::string
         if (!read_script_file(options.script, text, error)) return nullptr;
         if (!check_script(text, error)) return nullptr;
     }
-    return std::make_unique<HeadlessHost>(adapter, !options.no_mouse, !options.no_idle,
+    return std::make_unique<HeadlessHost>(pc, adapter, !options.no_mouse, !options.no_idle,
                                           ScriptReader(std::move(text)));
 }

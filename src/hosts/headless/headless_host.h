@@ -15,10 +15,10 @@ inline constexpr int SCRIPT_FAILED_EXIT_STATUS = 2;
 
 class HeadlessHost : public Host {
 public:
-    HeadlessHost(AdapterKind adapter, bool mouse, bool idle, Script script)
-        : adapter_(adapter), mouse_(mouse), idle_(idle), runner_(std::move(script), mouse) {}
-    HeadlessHost(AdapterKind adapter, bool mouse, bool idle, ScriptReader script)
-        : adapter_(adapter), mouse_(mouse), idle_(idle), runner_(std::move(script), mouse) {}
+    HeadlessHost(Pc& pc, AdapterKind adapter, bool mouse, bool idle, Script script)
+        : adapter_(adapter), mouse_(mouse), idle_(idle), runner_(pc, std::move(script), mouse) {}
+    HeadlessHost(Pc& pc, AdapterKind adapter, bool mouse, bool idle, ScriptReader script)
+        : adapter_(adapter), mouse_(mouse), idle_(idle), runner_(pc, std::move(script), mouse) {}
 
     AdapterKind adapter_kind() const override { return adapter_; }
     bool provides_mouse() const override { return mouse_; }

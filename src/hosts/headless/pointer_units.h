@@ -5,6 +5,6 @@
 #pragma once
 #include <cstdint>
 #include "hosts/headless/script.h"
-#include "pc/machine.h"
+#include "pc/pc.h"
 
 PointerSample driver_sample(uint8_t bios_mode, LogicalPoint point, uint16_t buttons);

@@ -8,7 +8,7 @@
 #include <cstring>
 #include "hosts/printable_text.h"
 #include "pc/codepage437.h"
-#include "pc/machine.h"
+#include "pc/pc.h"
 #include "pc/screen_picture.h"
 
 namespace {
@@ -75,9 +75,9 @@ bool write_whole_file(const std::string& path, const void* data, size_t count, s
     return file.finish(std::fwrite(data, 1, count, file.stream()) == count);
 }
 
-const SegmentMemory* dump_memory(uint8_t mode) {
+const SegmentMemory* dump_memory(Pc& pc, uint8_t mode) {
     const BiosModeInfo* info = bios_mode_info(mode);
-    return info ? segment_memory(info->segment) : nullptr;
+    return info ? pc.segment_memory(info->segment) : nullptr;
 }
 
 }  // namespace
@@ -100,9 +100,9 @@ std::string screen_text(const SegmentMemory& memory) {
     return text;
 }
 
-bool write_screenshot(const std::string& path, std::string& error) {
+bool write_screenshot(const Pc& pc, const std::string& path, std::string& error) {
     static ScreenPicture picture;
-    render_screen_rgb(picture);
+    render_screen_rgb(pc, picture);
 
     OutputFile file(path, error);
     if (file.stream() == nullptr) return false;
@@ -120,9 +120,9 @@ bool write_screenshot(const std::string& path, std::string& error) {
     return file.finish(written);
 }
 
-bool write_dump(const std::string& path, std::string& error) {
-    uint8_t mode = machine.video.mode;
-    const SegmentMemory* memory = dump_memory(mode);
+bool write_dump(Pc& pc, const std::string& path, std::string& error) {
+    uint8_t mode = pc.bios_mode();
+    const SegmentMemory* memory = dump_memory(pc, mode);
     if (memory == nullptr) {
         error = "dump: mode " + mode_name(mode) + " has no framebuffer";
         return false;
@@ -130,13 +130,13 @@ bool write_dump(const std::string& path, std::string& error) {
     return write_whole_file(path, memory->data(), dump_size(mode), error);
 }
 
-bool write_text(const std::string& path, std::string& error) {
-    uint8_t mode = machine.video.mode;
+bool write_text(const Pc& pc, const std::string& path, std::string& error) {
+    uint8_t mode = pc.bios_mode();
     if (mode != BIOS_MODE_MDA_TEXT) {
         error =
             "text needs the monochrome text mode 07h, but the screen is in mode " + mode_name(mode);
         return false;
     }
-    std::string text = screen_text(mda_memory);
+    std::string text = screen_text(pc.mda_memory);
     return write_whole_file(path, text.data(), text.size(), error);
 }

@@ -5,11 +5,12 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include "pc/pc.h"
 #include "pc/video_memory.h"
 
-bool write_screenshot(const std::string& path, std::string& error);
-bool write_dump(const std::string& path, std::string& error);
-bool write_text(const std::string& path, std::string& error);
+bool write_screenshot(const Pc& pc, const std::string& path, std::string& error);
+bool write_dump(Pc& pc, const std::string& path, std::string& error);
+bool write_text(const Pc& pc, const std::string& path, std::string& error);
 
 // Bytes a dump holds in a BIOS mode: 64,000 in 0x13, 16,384 in 4, 4,000 in
 // the text modes 7 and 3; 0 in any other.

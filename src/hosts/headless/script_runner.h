@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string>
 #include "hosts/headless/script.h"
+#include "pc/pc.h"
 
 enum class StepOutcome : uint8_t {
     INPUT,     // the line queued console bytes, pointer samples or the break
@@ -16,10 +17,11 @@ class ScriptRunner {
 public:
     // `mouse`: whether the PC has a mouse driver. Without one, pointer lines
     // queue nothing: no read would ever take their samples.
-    ScriptRunner(Script script, bool mouse)
-        : script_(std::move(script)), reader_(std::string()), mouse_(mouse) {}
+    ScriptRunner(Pc& pc, Script script, bool mouse)
+        : pc_(pc), script_(std::move(script)), reader_(std::string()), mouse_(mouse) {}
     // A script read line by line as it runs (checked beforehand).
-    ScriptRunner(ScriptReader reader, bool mouse) : reader_(std::move(reader)), mouse_(mouse) {}
+    ScriptRunner(Pc& pc, ScriptReader reader, bool mouse)
+        : pc_(pc), reader_(std::move(reader)), mouse_(mouse) {}
 
     // Carries out lines until one produces input. Returns INPUT, FAILED
     // (with `error` naming the line), or NO_INPUT when the script ran out.
@@ -28,9 +30,11 @@ public:
     bool finished() const { return next_ >= script_.size() && reader_.done(); }
 
     // One line, in the video mode in force now.
-    static StepOutcome carry_out(const ScriptCommand& command, bool mouse, std::string& error);
+    static StepOutcome carry_out(Pc& pc, const ScriptCommand& command, bool mouse,
+                                 std::string& error);
 
 private:
+    Pc& pc_;
     Script script_;
     ScriptReader reader_;
     bool mouse_;

@@ -9,7 +9,7 @@
 #pragma once
 #include <cstdint>
 #include "hosts/terminal/key_decoder.h"
-#include "pc/machine.h"
+#include "pc/pc.h"
 
 inline constexpr uint16_t PICTURE_COLUMNS = 80;
 inline constexpr uint16_t PICTURE_ROWS = 25;

@@ -24,7 +24,7 @@
 #include "hosts/terminal/pointer_tracker.h"
 #include "hosts/terminal/terminal_session.h"
 #include "pc/host.h"
-#include "pc/machine.h"
+#include "pc/pc.h"
 #include "pc/mouse_input.h"
 #include "pc/outside_end.h"
 #include "pc/video_memory.h"
@@ -48,7 +48,7 @@ int64_t monotonic_ms() {
 
 class TerminalHost final : public Host {
 public:
-    TerminalHost(bool mouse, bool idle) : mouse_(mouse), idle_(idle) {}
+    TerminalHost(Pc& pc, bool mouse, bool idle) : pc_(pc), mouse_(mouse), idle_(idle) {}
     ~TerminalHost() override { close_terminal_session(); }
 
     AdapterKind adapter_kind() const override { return AdapterKind::TEXT_TERMINAL; }
@@ -87,6 +87,7 @@ private:
     bool read_terminal(DecodedInput& decoded);
     void deliver(const DecodedInput& decoded);
 
+    Pc& pc_;
     bool mouse_;
     bool idle_;
     mutable bool size_reported_ = false;
@@ -99,9 +100,9 @@ private:
 };
 
 void TerminalHost::present() {
-    if (!terminal_screen_entered() || machine.video.mode != BIOS_MODE_MDA_TEXT) return;
+    if (!terminal_screen_entered() || pc_.bios_mode() != BIOS_MODE_MDA_TEXT) return;
     frame_.clear();
-    differ_.render(mda_memory.data(), frame_);
+    differ_.render(pc_.mda_memory.data(), frame_);
     if (frame_.empty()) return;
     write_to_terminal(frame_.data(), frame_.size());
     if (!first_frame_sent_) note_first_frame();
@@ -141,12 +142,12 @@ bool TerminalHost::read_terminal(DecodedInput& decoded) {
 // the latest while its pointer is hidden (pc/mouse_input.h).
 void TerminalHost::deliver(const DecodedInput& decoded) {
     if (!decoded.console.empty())
-        push_console_bytes(decoded.console.data(), static_cast<int>(decoded.console.size()));
+        push_console_bytes(pc_, decoded.console.data(), static_cast<int>(decoded.console.size()));
     if (!mouse_) return;
     for (const MouseReport& report : decoded.mouse) {
         PointerSample sample;
         if (!pointer_.apply(report, sample)) continue;
-        deliver_pointer_sample(sample);
+        deliver_pointer_sample(pc_, sample);
     }
 }
 
@@ -178,14 +179,14 @@ void TerminalHost::await_input(bool block) {
         if (decoder_.incomplete() && monotonic_ms() - last_byte_ms_ >= ESCAPE_WAIT_MS)
             decoder_.expire(decoded);
         deliver(decoded);
-        if (input_pending() || !block) return;
+        if (input_pending(pc_) || !block) return;
     }
 }
 
 }  // namespace
 
-std::unique_ptr<Host> make_terminal_host(const HostOptions& options, std::string& error) {
+std::unique_ptr<Host> make_terminal_host(Pc& pc, const HostOptions& options, std::string& error) {
     if (!open_terminal_session(TERMINAL_INPUT_FD, TERMINAL_OUTPUT_FD, !options.no_mouse, error))
         return nullptr;
-    return std::make_unique<TerminalHost>(!options.no_mouse, !options.no_idle);
+    return std::make_unique<TerminalHost>(pc, !options.no_mouse, !options.no_idle);
 }

@@ -9,7 +9,7 @@
 
 #include "hosts/host_factory.h"
 #include "hosts/web/browser_keys.h"
-#include "pc/machine.h"
+#include "pc/pc.h"
 #include "pc/mouse_input.h"
 
 namespace {
@@ -120,7 +120,7 @@ EM_JS(void, web_show_pointer, (int visible), { Module.mmedit.onPointerShown(!!vi
 
 EM_JS(void, web_toggle_full_screen, (), { Module.mmedit.onToggleFullScreen(); });
 
-WebHost::WebHost(std::string folder) : folder_(std::move(folder)) {
+WebHost::WebHost(Pc& pc, std::string folder) : pc_(pc), folder_(std::move(folder)) {
     // What the page put there is known already.
     look_for_written_files();
 }
@@ -191,9 +191,9 @@ bool WebHost::take_events() {
             got = true;
         } else if (kind == EVENT_FOCUS_LOST && buttons_ != 0) {
             // The release will never be seen here: let go where the pointer was.
-            PointerSample release = last_delivered_pointer();
+            PointerSample release = last_delivered_pointer(pc_);
             release.buttons = buttons_ = 0;
-            deliver_pointer_sample(release);
+            deliver_pointer_sample(pc_, release);
             got = true;
         }
     }
@@ -204,11 +204,11 @@ bool WebHost::take_key(const char* key, const char* code, uint32_t modifiers) {
     bool got = false;
     switch (result.press.effect) {
     case KeyEffect::CONSOLE_BYTES:
-        push_console_bytes(result.press.bytes, result.press.count);
+        push_console_bytes(pc_, result.press.bytes, result.press.count);
         got = true;
         break;
     case KeyEffect::BREAK:
-        signal_break();
+        signal_break(pc_);
         got = true;
         break;
     case KeyEffect::TOGGLE_FULL_SCREEN:
@@ -218,7 +218,7 @@ bool WebHost::take_key(const char* key, const char* code, uint32_t modifiers) {
         break;
     }
     if (result.text_count != 0) {
-        push_console_bytes(result.text, result.text_count);
+        push_console_bytes(pc_, result.text, result.text_count);
         got = true;
     }
     return got;
@@ -226,21 +226,22 @@ bool WebHost::take_key(const char* key, const char* code, uint32_t modifiers) {
 
 void WebHost::take_pointer(int x, int y, uint16_t buttons) {
     buttons_ = buttons;
-    deliver_pointer_sample(pointer_sample_at(machine.video.mode, x,
+    deliver_pointer_sample(pc_, pointer_sample_at(pc_.bios_mode(), x,
                                              static_cast<int>(SCREEN_PICTURE_WIDTH), y,
                                              static_cast<int>(SCREEN_PICTURE_HEIGHT), buttons));
 }
 
 void WebHost::bring_up_to_date() {
-    if (watch_.changed()) {
-        render_screen_rgb(picture_);
+    if (watch_.changed(pc_)) {
+        render_screen_rgb(pc_, picture_);
         web_present(picture_.data(), SCREEN_PICTURE_WIDTH, SCREEN_PICTURE_HEIGHT);
-        watch_.remember();
+        watch_.remember(pc_);
     }
     look_for_written_files();
 }
 
-std::unique_ptr<Host> make_web_host(const HostOptions& /*options*/, std::string& /*error*/) {
+std::unique_ptr<Host> make_web_host(Pc& pc, const HostOptions& /*options*/,
+                                    std::string& /*error*/) {
     // The page runs the editor in the folder where it put the snapshot.
-    return std::make_unique<WebHost>(".");
+    return std::make_unique<WebHost>(pc, ".");
 }

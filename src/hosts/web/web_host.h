@@ -20,12 +20,13 @@
 
 #include "hosts/screen_watch.h"
 #include "pc/host.h"
+#include "pc/pc.h"
 #include "pc/screen_picture.h"
 
 class WebHost : public Host {
 public:
     // `folder` is where the page put the snapshot, in its file system.
-    explicit WebHost(std::string folder);
+    WebHost(Pc& pc, std::string folder);
 
     AdapterKind adapter_kind() const override { return AdapterKind::VGA; }
     bool provides_mouse() const override { return true; }
@@ -35,6 +36,7 @@ public:
     void pointer_visibility_changed(bool visible) override;
 
 private:
+    Pc& pc_;
     // What identifies one version of a file: a save writes a
     // new file and renames it over the old one.
     struct FileStamp {

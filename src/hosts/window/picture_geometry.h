@@ -9,7 +9,7 @@
 #pragma once
 #include <cstdint>
 
-#include "pc/machine.h"
+#include "pc/pc.h"
 
 inline constexpr int PICTURE_BASE_WIDTH = 640;  // the 4:3 rectangle at scale 1
 inline constexpr int PICTURE_BASE_HEIGHT = 480;

@@ -13,7 +13,7 @@
 #include "hosts/window/picture_geometry.h"
 #include "hosts/window/x11_wakeup_errors.h"
 #include "pc/codepage437.h"
-#include "pc/machine.h"
+#include "pc/pc.h"
 #include "pc/mouse_input.h"
 
 namespace {
@@ -183,33 +183,33 @@ bool WindowHost::handle_event(const SDL_Event& event) {
         return handle_text(event.text);
     case SDL_MOUSEMOTION:
         if (!mouse_) return false;
-        deliver_pointer_sample(driver_sample(machine.video.mode,
+        deliver_pointer_sample(pc_, driver_sample(pc_.bios_mode(),
                                              picture_point_of(event.motion.x, event.motion.y),
-                                             last_delivered_pointer().buttons));
+                                             last_delivered_pointer(pc_).buttons));
         return true;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
         const uint16_t bit = button_bit(event.button.button);
         if (!mouse_ || bit == 0) return false;
-        const uint16_t held = last_delivered_pointer().buttons;
+        const uint16_t held = last_delivered_pointer(pc_).buttons;
         const uint16_t buttons =
             static_cast<uint16_t>(event.type == SDL_MOUSEBUTTONDOWN ? held | bit : held & ~bit);
-        deliver_pointer_sample(driver_sample(
-            machine.video.mode, picture_point_of(event.button.x, event.button.y), buttons));
+        deliver_pointer_sample(pc_, driver_sample(
+            pc_.bios_mode(), picture_point_of(event.button.x, event.button.y), buttons));
         return true;
     }
     case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
             // Closing is the ESC key: the editor asks before it drops changes.
-            push_console_byte(ESC_KEY);
+            push_console_byte(pc_, ESC_KEY);
             return true;
         }
         if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST &&
-            last_delivered_pointer().buttons != 0) {
+            last_delivered_pointer(pc_).buttons != 0) {
             // The release will never be seen here: let go where the pointer was.
-            PointerSample release = last_delivered_pointer();
+            PointerSample release = last_delivered_pointer(pc_);
             release.buttons = 0;
-            deliver_pointer_sample(release);
+            deliver_pointer_sample(pc_, release);
             return true;
         }
         handle_window_event(event.window);
@@ -228,10 +228,10 @@ bool WindowHost::handle_key_down(const SDL_KeyboardEvent& key) {
     swallow_text_ = press.swallow_text;
     switch (press.effect) {
     case KeyEffect::CONSOLE_BYTES:
-        push_console_bytes(press.bytes, press.count);
+        push_console_bytes(pc_, press.bytes, press.count);
         return true;
     case KeyEffect::BREAK:
-        signal_break();
+        signal_break(pc_);
         return true;
     case KeyEffect::TOGGLE_FULL_SCREEN:
         if (!key.repeat) toggle_full_screen();
@@ -250,7 +250,7 @@ bool WindowHost::handle_text(const SDL_TextInputEvent& text) {
     uint8_t codes[SDL_TEXTINPUTEVENT_TEXT_SIZE];
     const size_t count =
         text_to_console_bytes(text.text, strnlen(text.text, sizeof text.text), codes, sizeof codes);
-    push_console_bytes(codes, static_cast<int>(count));
+    push_console_bytes(pc_, codes, static_cast<int>(count));
     return count != 0;
 }
 
@@ -294,10 +294,10 @@ uint16_t WindowHost::button_bit(uint8_t sdl_button) const {
 }
 
 void WindowHost::bring_up_to_date() {
-    if (watch_.changed()) {
-        render_screen_rgb(picture_);
+    if (watch_.changed(pc_)) {
+        render_screen_rgb(pc_, picture_);
         SDL_UpdateTexture(texture_, nullptr, picture_.data(), SCREEN_PICTURE_WIDTH * 3);
-        watch_.remember();
+        watch_.remember(pc_);
         repaint_ = true;
     }
     if (!shown_) {
@@ -305,7 +305,7 @@ void WindowHost::bring_up_to_date() {
         shown_ = true;
         repaint_ = true;
     }
-    const int cursor = mouse_ && mouse_pointer_shown() ? SDL_ENABLE : SDL_DISABLE;
+    const int cursor = mouse_ && mouse_pointer_shown(pc_) ? SDL_ENABLE : SDL_DISABLE;
     if (cursor != cursor_state_) {
         SDL_ShowCursor(cursor);
         cursor_state_ = cursor;
@@ -344,8 +344,8 @@ void WindowHost::report_first_frame() {
     report_first_frame_time();
 }
 
-std::unique_ptr<Host> make_window_host(const HostOptions& options, std::string& error) {
-    auto host = std::make_unique<WindowHost>();
+std::unique_ptr<Host> make_window_host(Pc& pc, const HostOptions& options, std::string& error) {
+    auto host = std::make_unique<WindowHost>(pc);
     if (!host->open(options, error)) return nullptr;
     return host;
 }

@@ -26,6 +26,7 @@
 
 class WindowHost : public Host {
 public:
+    explicit WindowHost(Pc& pc) : pc_(pc) {}
     // Opens the display and a hidden window; on failure returns false with
     // the reason in `error`, and the destructor releases what was made.
     bool open(const HostOptions& options, std::string& error);
@@ -53,6 +54,7 @@ private:
     void toggle_full_screen();
     void report_first_frame();
 
+    Pc& pc_;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;

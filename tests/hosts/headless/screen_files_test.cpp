@@ -7,7 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
-#include "pc/machine.h"
+#include "pc/pc.h"
 #include "pc/screen_picture.h"
 #include "support/editor_run.h"
 
@@ -16,13 +16,11 @@ namespace {
 class ScreenFilesTest : public testing::Test {
 protected:
     void SetUp() override {
-        power_on(nullptr);
-        dir_ = make_temp_dir();
+                dir_ = make_temp_dir();
         ASSERT_FALSE(dir_.empty());
     }
     void TearDown() override {
-        power_on(nullptr);
-        std::filesystem::remove_all(dir_);
+                std::filesystem::remove_all(dir_);
     }
     std::string dir_;
     std::string error_;
@@ -35,24 +33,26 @@ void fill_pattern(SegmentMemory& memory, uint8_t seed) {
 }  // namespace
 
 TEST_F(ScreenFilesTest, DumpHoldsTheVisibleFramebufferOfTheMode) {
-    fill_pattern(vga_memory, 1);
-    fill_pattern(cga_memory, 2);
-    fill_pattern(mda_memory, 3);
+    auto pc_owner = std::make_unique<Pc>();
+    Pc& pc = *pc_owner;
+    fill_pattern(pc.vga_memory, 1);
+    fill_pattern(pc.cga_memory, 2);
+    fill_pattern(pc.mda_memory, 3);
     struct Case {
         uint8_t mode;
         const SegmentMemory& memory;
         size_t bytes;
     };
     const Case cases[] = {
-        {BIOS_MODE_VGA_256, vga_memory, 64000},
-        {BIOS_MODE_CGA_320, cga_memory, 16384},
-        {BIOS_MODE_MDA_TEXT, mda_memory, 4000},
-        {BIOS_MODE_TEXT_COLOUR, cga_memory, 4000},
+        {BIOS_MODE_VGA_256, pc.vga_memory, 64000},
+        {BIOS_MODE_CGA_320, pc.cga_memory, 16384},
+        {BIOS_MODE_MDA_TEXT, pc.mda_memory, 4000},
+        {BIOS_MODE_TEXT_COLOUR, pc.cga_memory, 4000},
     };
     for (const Case& c : cases) {
-        machine.video.mode = c.mode;
+        pc.video.mode = c.mode;
         std::string path = dir_ + "/dump.bin";
-        ASSERT_TRUE(write_dump(path, error_)) << error_;
+        ASSERT_TRUE(write_dump(pc, path, error_)) << error_;
         std::vector<uint8_t> bytes = read_file(path);
         ASSERT_EQ(bytes.size(), c.bytes) << "mode " << int(c.mode);
         EXPECT_EQ(dump_size(c.mode), c.bytes);
@@ -61,19 +61,23 @@ TEST_F(ScreenFilesTest, DumpHoldsTheVisibleFramebufferOfTheMode) {
 }
 
 TEST_F(ScreenFilesTest, DumpInAModeWithoutFramebufferFails) {
-    machine.video.mode = 0x12;
-    EXPECT_FALSE(write_dump(dir_ + "/x.bin", error_));
+    auto pc_owner = std::make_unique<Pc>();
+    Pc& pc = *pc_owner;
+    pc.video.mode = 0x12;
+    EXPECT_FALSE(write_dump(pc, dir_ + "/x.bin", error_));
     EXPECT_NE(error_.find("mode 12h"), std::string::npos) << error_;
     EXPECT_FALSE(std::filesystem::exists(dir_ + "/x.bin"));
 }
 
 TEST_F(ScreenFilesTest, TextIsEveryRowInUtf8) {
+    auto pc_owner = std::make_unique<Pc>();
+    Pc& pc = *pc_owner;
     const uint8_t row0[] = {'H', 'i', 0x00, 0xDB, 0x01, 0xCD, 0x82, 0xFF};
-    for (size_t i = 0; i < sizeof row0; ++i) mda_memory[i * 2] = row0[i];
-    mda_memory[(24 * 80 + 79) * 2] = 'Z';
-    mda_memory[1] = 0x70;  // attributes never show in the text
+    for (size_t i = 0; i < sizeof row0; ++i) pc.mda_memory[i * 2] = row0[i];
+    pc.mda_memory[(24 * 80 + 79) * 2] = 'Z';
+    pc.mda_memory[1] = 0x70;  // attributes never show in the text
 
-    std::string text = screen_text(mda_memory);
+    std::string text = screen_text(pc.mda_memory);
     std::vector<std::string> lines;
     size_t at = 0, end;
     while ((end = text.find('\n', at)) != std::string::npos) {
@@ -87,29 +91,33 @@ TEST_F(ScreenFilesTest, TextIsEveryRowInUtf8) {
     EXPECT_EQ(lines[1], std::string(80, ' '));
     EXPECT_EQ(lines[24], std::string(79, ' ') + "Z");
 
-    machine.video.mode = BIOS_MODE_MDA_TEXT;
-    ASSERT_TRUE(write_text(dir_ + "/screen.txt", error_)) << error_;
+    pc.video.mode = BIOS_MODE_MDA_TEXT;
+    ASSERT_TRUE(write_text(pc, dir_ + "/screen.txt", error_)) << error_;
     std::vector<uint8_t> file = read_file(dir_ + "/screen.txt");
     EXPECT_EQ(std::string(file.begin(), file.end()), text);
 }
 
 TEST_F(ScreenFilesTest, TextOutsideMode7IsRefused) {
+    auto pc_owner = std::make_unique<Pc>();
+    Pc& pc = *pc_owner;
     for (uint8_t mode : {BIOS_MODE_VGA_256, BIOS_MODE_CGA_320, BIOS_MODE_TEXT_COLOUR}) {
-        machine.video.mode = mode;
-        EXPECT_FALSE(write_text(dir_ + "/t.txt", error_)) << int(mode);
+        pc.video.mode = mode;
+        EXPECT_FALSE(write_text(pc, dir_ + "/t.txt", error_)) << int(mode);
         EXPECT_NE(error_.find("07h"), std::string::npos) << error_;
     }
     EXPECT_FALSE(std::filesystem::exists(dir_ + "/t.txt"));
 }
 
 TEST_F(ScreenFilesTest, ScreenshotIsThePictureAsPng) {
-    machine.video.mode = BIOS_MODE_VGA_256;
-    machine.video.dac[9] = {0, 0, 63};
-    machine.video.dac[12] = {63, 0, 0};
-    vga_memory[0] = 9;
-    vga_memory[199 * 320 + 319] = 12;
+    auto pc_owner = std::make_unique<Pc>();
+    Pc& pc = *pc_owner;
+    pc.video.mode = BIOS_MODE_VGA_256;
+    pc.video.dac[9] = {0, 0, 63};
+    pc.video.dac[12] = {63, 0, 0};
+    pc.vga_memory[0] = 9;
+    pc.vga_memory[199 * 320 + 319] = 12;
     std::string path = dir_ + "/shot.png";
-    ASSERT_TRUE(write_screenshot(path, error_)) << error_;
+    ASSERT_TRUE(write_screenshot(pc, path, error_)) << error_;
 
     png_image image;
     std::memset(&image, 0, sizeof image);
@@ -123,35 +131,39 @@ TEST_F(ScreenFilesTest, ScreenshotIsThePictureAsPng) {
         << image.message;
 
     auto expected = std::make_unique<ScreenPicture>();
-    render_screen_rgb(*expected);
+    render_screen_rgb(pc, *expected);
     EXPECT_TRUE(*pixels == *expected);
     EXPECT_EQ((*pixels)[2], 255);                         // blue top-left
     EXPECT_EQ((*pixels)[SCREEN_PICTURE_BYTES - 3], 255);  // red bottom-right
-    vga_memory[0] = 0;
-    vga_memory[199 * 320 + 319] = 0;
+    pc.vga_memory[0] = 0;
+    pc.vga_memory[199 * 320 + 319] = 0;
 }
 
 TEST_F(ScreenFilesTest, FailedWritesReportThePathAndLeaveNoFile) {
-    machine.video.mode = BIOS_MODE_MDA_TEXT;
+    auto pc_owner = std::make_unique<Pc>();
+    Pc& pc = *pc_owner;
+    pc.video.mode = BIOS_MODE_MDA_TEXT;
     std::string missing = dir_ + "/no/such/dir/out";
-    EXPECT_FALSE(write_screenshot(missing, error_));
+    EXPECT_FALSE(write_screenshot(pc, missing, error_));
     EXPECT_NE(error_.find("cannot write " + missing), std::string::npos) << error_;
-    EXPECT_FALSE(write_dump(missing, error_));
+    EXPECT_FALSE(write_dump(pc, missing, error_));
     EXPECT_NE(error_.find(missing), std::string::npos) << error_;
-    EXPECT_FALSE(write_text(missing, error_));
+    EXPECT_FALSE(write_text(pc, missing, error_));
     EXPECT_NE(error_.find(missing), std::string::npos) << error_;
-    EXPECT_FALSE(write_dump(dir_, error_));  // a directory is no file
+    EXPECT_FALSE(write_dump(pc, dir_, error_));  // a directory is no file
 }
 
 TEST_F(ScreenFilesTest, AFullDeviceFailsAndIsLeftInPlace) {
+    auto pc_owner = std::make_unique<Pc>();
+    Pc& pc = *pc_owner;
     struct stat before;
     if (::stat("/dev/full", &before) != 0) GTEST_SKIP() << "no /dev/full";
-    machine.video.mode = BIOS_MODE_VGA_256;
-    EXPECT_FALSE(write_dump("/dev/full", error_));
+    pc.video.mode = BIOS_MODE_VGA_256;
+    EXPECT_FALSE(write_dump(pc, "/dev/full", error_));
     EXPECT_NE(error_.find("cannot write /dev/full"), std::string::npos) << error_;
-    EXPECT_FALSE(write_screenshot("/dev/full", error_));
-    machine.video.mode = BIOS_MODE_MDA_TEXT;
-    EXPECT_FALSE(write_text("/dev/full", error_));
+    EXPECT_FALSE(write_screenshot(pc, "/dev/full", error_));
+    pc.video.mode = BIOS_MODE_MDA_TEXT;
+    EXPECT_FALSE(write_text(pc, "/dev/full", error_));
     struct stat after;
     ASSERT_EQ(::stat("/dev/full", &after), 0);
     EXPECT_TRUE(S_ISCHR(after.st_mode));

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <filesystem>
 #include <vector>
 #include "hosts/headless/headless_host.h"
-#include "pc/machine.h"
+#include "pc/interrupts.h"
+#include "pc/pc.h"
 #include "pc/video_memory.h"
 #include "support/editor_run.h"
 
@@ -14,13 +17,19 @@ namespace {
 class ScriptRunnerTest : public testing::Test {
 protected:
     void SetUp() override {
-        power_on(&host_);
-        machine.video.mode = BIOS_MODE_VGA_256;
+        power_on(pc, &host_);
+        pc.video.mode = BIOS_MODE_VGA_256;
+        // The driver reset and its pointer shown, as while the editor waits
+        // for a command: what the pointer does is then queued in full.
+        for (uint16_t function : {0x0000, 0x0001}) {
+            Registers regs;
+            regs.ax.x = function;
+            raise_interrupt(pc, INT_MOUSE, regs);
+        }
         dir_ = make_temp_dir();
         ASSERT_FALSE(dir_.empty());
     }
     void TearDown() override {
-        power_on(nullptr);
         std::filesystem::remove_all(dir_);
     }
 
@@ -34,20 +43,22 @@ protected:
     StepOutcome run_line(const std::string& line, bool mouse = true) {
         Script script = parse(line);
         error_.clear();
-        return ScriptRunner::carry_out(script.at(0), mouse, error_);
+        return ScriptRunner::carry_out(pc, script.at(0), mouse, error_);
     }
 
-    static std::vector<uint8_t> console() {
-        return std::vector<uint8_t>(machine.console.begin(), machine.console.end());
+    std::vector<uint8_t> console() const {
+        return std::vector<uint8_t>(pc.console.begin(), pc.console.end());
     }
 
-    static std::vector<std::vector<uint16_t>> samples() {
+    std::vector<std::vector<uint16_t>> samples() const {
         std::vector<std::vector<uint16_t>> list;
-        for (const PointerSample& s : machine.mouse.pending) list.push_back({s.buttons, s.x, s.y});
+        for (const PointerSample& s : pc.mouse.pending) list.push_back({s.buttons, s.x, s.y});
         return list;
     }
 
-    HeadlessHost host_{AdapterKind::VGA, true, true, {}};
+    std::unique_ptr<Pc> pc_owner_ = std::make_unique<Pc>();
+    Pc& pc = *pc_owner_;
+    HeadlessHost host_{pc, AdapterKind::VGA, true, true, Script{}};
     std::string dir_;
     std::string error_;
 };
@@ -59,24 +70,36 @@ TEST_F(ScriptRunnerTest, KeysAndBytesReachTheConsoleInOrder) {
     EXPECT_EQ(run_line("type Hi"), StepOutcome::INPUT);
     EXPECT_EQ(run_line("byte 0 0x53"), StepOutcome::INPUT);
     EXPECT_EQ(console(), (std::vector<uint8_t>{'a', 0, 0x48, 17, 0, 0x44, 'H', 'i', 0, 0x53}));
-    EXPECT_FALSE(machine.break_pending);
+    EXPECT_FALSE(pc.break_pending);
 }
 
 TEST_F(ScriptRunnerTest, CtrlBreakIsSignalled) {
     EXPECT_EQ(run_line("key CTRL+BREAK"), StepOutcome::INPUT);
-    EXPECT_TRUE(machine.break_pending);
-    EXPECT_TRUE(machine.console.empty());
+    EXPECT_TRUE(pc.break_pending);
+    EXPECT_TRUE(pc.console.empty());
 }
 
+// Through the mouse driver as every host: the pointer goes there, then the
+// button goes down and up.
 TEST_F(ScriptRunnerTest, ClickIsOnePressedReadThenTheRelease) {
     EXPECT_EQ(run_line("click 100 50"), StepOutcome::INPUT);
-    EXPECT_EQ(samples(), (std::vector<std::vector<uint16_t>>{{1, 200, 50}, {0, 200, 50}}));
+    EXPECT_EQ(samples(),
+              (std::vector<std::vector<uint16_t>>{{0, 200, 50}, {1, 200, 50}, {0, 200, 50}}));
 }
 
+// The driver fills in the way between the drag's points, a character cell
+// (8 logical pixels) at most each step, and releases at the last.
 TEST_F(ScriptRunnerTest, DragHoldsAtEachPositionAndReleasesAtTheLast) {
     EXPECT_EQ(run_line("drag 10 20 30 40 50 60"), StepOutcome::INPUT);
-    EXPECT_EQ(samples(), (std::vector<std::vector<uint16_t>>{
-                             {1, 20, 20}, {1, 60, 40}, {1, 100, 60}, {0, 100, 60}}));
+    EXPECT_EQ(samples(), (std::vector<std::vector<uint16_t>>{{0, 20, 20},
+                                                             {1, 20, 20},
+                                                             {1, 33, 27},
+                                                             {1, 47, 33},
+                                                             {1, 60, 40},
+                                                             {1, 73, 47},
+                                                             {1, 87, 53},
+                                                             {1, 100, 60},
+                                                             {0, 100, 60}}));
 }
 
 TEST_F(ScriptRunnerTest, MoveHoldsNoButton) {
@@ -86,33 +109,35 @@ TEST_F(ScriptRunnerTest, MoveHoldsNoButton) {
 
 TEST_F(ScriptRunnerTest, PositionsFollowTheModeInForceWhenTheLineRuns) {
     Script script = parse("click 100 100\nclick 100 100\nclick 999 999\n");
-    ScriptRunner runner(script, true);
+    ScriptRunner runner(pc, script, true);
     std::string error;
-    machine.video.mode = BIOS_MODE_CGA_320;
-    ASSERT_EQ(runner.run_until_input(error), StepOutcome::INPUT);
-    machine.video.mode = BIOS_MODE_MDA_TEXT;
-    ASSERT_EQ(runner.run_until_input(error), StepOutcome::INPUT);
-    ASSERT_EQ(runner.run_until_input(error), StepOutcome::INPUT);
-    EXPECT_EQ(samples(), (std::vector<std::vector<uint16_t>>{{1, 200, 100},
-                                                             {0, 200, 100},  // pixels
-                                                             {1, 25, 12},
-                                                             {0, 25, 12},  // cells
-                                                             {1, 79, 24},
-                                                             {0, 79, 24}}));  // held on the screen
+    // What each line queued, taken as the program would read it.
+    auto next_click = [&] {
+        EXPECT_EQ(runner.run_until_input(error), StepOutcome::INPUT);
+        const auto queued = samples();
+        pc.mouse.pending.clear();
+        return queued;
+    };
+    using Samples = std::vector<std::vector<uint16_t>>;
+    pc.video.mode = BIOS_MODE_CGA_320;
+    EXPECT_EQ(next_click(), (Samples{{0, 200, 100}, {1, 200, 100}, {0, 200, 100}}));  // pixels
+    pc.video.mode = BIOS_MODE_MDA_TEXT;
+    EXPECT_EQ(next_click(), (Samples{{0, 25, 12}, {1, 25, 12}, {0, 25, 12}}));  // cells
+    EXPECT_EQ(next_click(), (Samples{{0, 79, 24}, {1, 79, 24}, {0, 79, 24}}));  // held on the screen
 }
 
 TEST_F(ScriptRunnerTest, WithoutAMouseDriverPointerLinesQueueNothing) {
     for (const char* line : {"click 1 1", "drag 1 1 2 2", "move 3 3"}) {
         EXPECT_EQ(run_line(line, false), StepOutcome::NO_INPUT) << line;
     }
-    EXPECT_TRUE(machine.mouse.pending.empty());
+    EXPECT_TRUE(pc.mouse.pending.empty());
 }
 
 TEST_F(ScriptRunnerTest, RunsLinesUntilOneProducesInput) {
     std::string before = dir_ + "/before.bin";
     std::string after = dir_ + "/after.bin";
-    vga_memory[0] = 0x11;
-    ScriptRunner runner(parse("dump " + before + "\nkey A\ndump " + after + "\nkey B\n"), true);
+    pc.vga_memory[0] = 0x11;
+    ScriptRunner runner(pc, parse("dump " + before + "\nkey A\ndump " + after + "\nkey B\n"), true);
     std::string error;
 
     ASSERT_EQ(runner.run_until_input(error), StepOutcome::INPUT);
@@ -120,7 +145,7 @@ TEST_F(ScriptRunnerTest, RunsLinesUntilOneProducesInput) {
     EXPECT_TRUE(std::filesystem::exists(before));
     EXPECT_FALSE(std::filesystem::exists(after));
 
-    vga_memory[0] = 0x22;  // what the program drew meanwhile
+    pc.vga_memory[0] = 0x22;  // what the program drew meanwhile
     ASSERT_EQ(runner.run_until_input(error), StepOutcome::INPUT);
     EXPECT_EQ(console(), (std::vector<uint8_t>{'A', 'B'}));
     EXPECT_EQ(read_file(before).at(0), 0x11);
@@ -128,15 +153,15 @@ TEST_F(ScriptRunnerTest, RunsLinesUntilOneProducesInput) {
 
     EXPECT_TRUE(runner.finished());
     EXPECT_EQ(runner.run_until_input(error), StepOutcome::NO_INPUT);
-    vga_memory[0] = 0;
+    pc.vga_memory[0] = 0;
 }
 
 TEST_F(ScriptRunnerTest, ALineThatCannotBeCarriedOutStopsTheRunNamingIt) {
-    ScriptRunner runner(parse("# note\ntext " + dir_ + "/t.txt\nkey A\n"), true);
+    ScriptRunner runner(pc, parse("# note\ntext " + dir_ + "/t.txt\nkey A\n"), true);
     std::string error;
     EXPECT_EQ(runner.run_until_input(error), StepOutcome::FAILED);  // VGA is no text mode
     EXPECT_EQ(error.rfind("script line 2: text needs", 0), 0u) << error;
-    EXPECT_TRUE(machine.console.empty());
+    EXPECT_TRUE(pc.console.empty());
 
     EXPECT_EQ(run_line("screenshot " + dir_ + "/missing/shot.png"), StepOutcome::FAILED);
     EXPECT_EQ(error_.rfind("script line 1: cannot write " + dir_ + "/missing/shot.png", 0), 0u)

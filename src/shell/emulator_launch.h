@@ -7,17 +7,16 @@
 #include <string_view>
 #include <vector>
 
-// The emulator command from --emulator=COMMAND; nullptr when not given.
-// Without it MMEDIT_EMULATOR is read, and without that the default is used.
-extern const char* play_test_emulator;
+#include "session/edit_session.h"
 
 // The default emulator and the Debian packages that bring it and its ROM.
 inline constexpr const char DEFAULT_EMULATOR[] = "fuse-sdl";
 inline constexpr const char DEFAULT_EMULATOR_PACKAGE[] = "fuse-emulator-sdl";
 
-// F5: writes the image, starts the emulator on it, and tells the user in a
-// notice when no emulator can be found or started. Never ends the editor.
-void command_play_test();
+// F5: writes the image, starts the emulator on it (the session's emulator
+// command, or else MMEDIT_EMULATOR, or else the default), and tells the user
+// in a notice when no emulator can be found or started. Never ends the editor.
+void command_play_test(EditSession& s);
 
 // Removes the temporary snapshots and their folder, and reaps emulators that
 // have ended. Runs at exit; safe to call more than once.

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -23,8 +24,8 @@
 #include "pc/video_memory.h"
 #include "shell/command_loop.h"
 #include "shell/command_screens.h"
-#include "shell/play_test.h"
-#include "support/editor_reset.h"
+#include "shell/emulator_launch.h"
+#include "support/test_editor.h"
 
 namespace {
 
@@ -147,6 +148,11 @@ TEST_F(ProgramFolder, DefaultIsFuseWithTheFreeRomOnlyWhenNoSinclairRomIsThere) {
 // MMEDIT_EMULATOR set for the test and put back after it.
 class PlayTestInProcess : public ::testing::Test {
 protected:
+    // Each SetUp builds a fresh editor where the last one was, so that `s` is
+    // always the session of the editor in use.
+    std::optional<TestEditor> editor{std::in_place};
+    EditSession& s = editor->session;
+
     void SetUp() override {
         if (saved_.empty()) {  // once, not again when a case starts afresh
             for (const char* name : {"TMPDIR", "PATH", "MMEDIT_EMULATOR"}) {
@@ -154,40 +160,37 @@ protected:
                 saved_.push_back({name, value != nullptr, value != nullptr ? value : ""});
             }
         }
-        reset_editor();
-        ASSERT_EQ(enter_mode_for_test(MODE_MDA), 1);
+        editor.emplace();
+        ASSERT_EQ(enter_mode_for_test(s, MODE_MDA), 1);
         dir_ = make_temp_dir();
         ASSERT_FALSE(dir_.empty());
         path_ = dir_ + "/game.sna";
-        snapshot_path = path_.c_str();
+        s.image.set_path(path_.c_str());
         std::filesystem::create_directory(dir_ + "/tmp");
         ::setenv("TMPDIR", (dir_ + "/tmp").c_str(), 1);
         ::unsetenv("MMEDIT_EMULATOR");
-        play_test_emulator = nullptr;
     }
     void TearDown() override {
         remove_play_test_files();
-        play_test_emulator = nullptr;
-        snapshot_path = DEFAULT_SNAPSHOT_PATH;
-        for (const Saved& s : saved_) {
-            if (s.set)
-                ::setenv(s.name, s.value.c_str(), 1);
+        for (const Saved& saved : saved_) {
+            if (saved.set)
+                ::setenv(saved.name, saved.value.c_str(), 1);
             else
-                ::unsetenv(s.name);
+                ::unsetenv(saved.name);
         }
         std::error_code ignored;
         std::filesystem::remove_all(dir_, ignored);
     }
 
-    static void run_loop() {
+    void run_loop() {
         try {
-            run_command_loop();
+            run_command_loop(s);
         } catch (const TestInputExhausted&) {}
     }
     // The 25 rows of the text screen, one line each.
-    static std::string screen_text() {
+    std::string screen_text() {
         const TextScreen screen{
-            std::vector<uint8_t>(mda_memory.begin(), mda_memory.begin() + 4000)};
+            std::vector<uint8_t>(s.pc.mda_memory.begin(), s.pc.mda_memory.begin() + 4000)};
         std::string text;
         for (int row = 0; row < 25; ++row) text += screen.text(row, 0, 80) + "\n";
         return text;
@@ -252,10 +255,10 @@ TEST_F(PlayTestInProcess, F5HandsTheEmulatorTheCurrentImageAndLeavesTheFileAlone
         SetUp();
         SnapshotBuilder image = fixture_16k();
         ASSERT_TRUE(image.write(path_));
-        ASSERT_TRUE(load_snapshot());
+        ASSERT_TRUE(s.image.load());
         const std::string command = "'" + write_stand_in() + "' --machine 48 %f --fast";
         if (from_option) {
-            play_test_emulator = command.c_str();
+            s.emulator = command.c_str();
             ::setenv("MMEDIT_EMULATOR", "/nonexistent/emulator", 1);
         } else {
             ::setenv("MMEDIT_EMULATOR", command.c_str(), 1);
@@ -265,7 +268,7 @@ TEST_F(PlayTestInProcess, F5HandsTheEmulatorTheCurrentImageAndLeavesTheFileAlone
         // close-on-exec.
         const int held = ::open("/dev/null", O_RDONLY);
         ASSERT_GT(held, 2);
-        queue_bytes({'3', ' ', 0, 0x3F});  // cell type 3 at the top left, then F5
+        queue_bytes(s, {'3', ' ', 0, 0x3F});  // cell type 3 at the top left, then F5
         run_loop();
         ::close(held);
         ASSERT_TRUE(wait_for_record()) << "the stand-in emulator never ran";
@@ -300,13 +303,13 @@ TEST_F(PlayTestInProcess, F5HandsTheEmulatorTheCurrentImageAndLeavesTheFileAlone
 
 TEST_F(PlayTestInProcess, EachPlayTestGetsAFileOfItsOwn) {
     ASSERT_TRUE(fixture_16k().write(path_));
-    ASSERT_TRUE(load_snapshot());
+    ASSERT_TRUE(s.image.load());
     const std::string command = "'" + write_stand_in() + "'";
-    play_test_emulator = command.c_str();
+    s.emulator = command.c_str();
     std::vector<std::string> snapshots;
     for (int run = 0; run < 2; ++run) {
         std::filesystem::remove(dir_ + "/args");
-        queue_bytes({0, 0x3F});
+        queue_bytes(s, {0, 0x3F});
         run_loop();
         ASSERT_TRUE(wait_for_record());
         snapshots.push_back(recorded_arguments().at(0));
@@ -344,19 +347,19 @@ TEST_F(PlayTestInProcess, WithNoEmulatorANoticeSaysWhatToInstallAndTheEditorGoes
             SetUp();
             ::setenv("PATH", (dir_ + "/no-programs-here").c_str(), 1);
             ASSERT_TRUE(fixture_16k().write(path_));
-            ASSERT_TRUE(load_snapshot());
-            play_test_emulator = c.emulator;
+            ASSERT_TRUE(s.image.load());
+            s.emulator = c.emulator != nullptr ? c.emulator : "";
             if (!quit) {
-                queue_bytes({0, 0x3F});
+                queue_bytes(s, {0, 0x3F});
                 run_loop();  // stops while the notice waits for its key
                 const std::string shown = screen_text();
                 for (const std::string& line : c.lines)
                     EXPECT_NE(shown.find(line), std::string::npos) << line << " not in\n" << shown;
             } else {
-                queue_bytes({0, 0x3F, ' ', 27});
+                queue_bytes(s, {0, 0x3F, ' ', 27});
                 bool ended = false;
                 try {
-                    run_command_loop();
+                    run_command_loop(s);
                     ended = true;
                 } catch (const TestInputExhausted&) {}
                 EXPECT_TRUE(ended) << "ESC after the notice did not quit";

@@ -20,9 +20,9 @@
 #include "fixtures/snapshot_builder.h"
 #include "image/snapshot_image.h"
 #include "shell/command_loop.h"
-#include "shell/play_test.h"
-#include "support/editor_reset.h"
+#include "shell/emulator_launch.h"
 #include "support/editor_run.h"
+#include "support/test_editor.h"
 
 namespace {
 
@@ -45,21 +45,22 @@ TEST(PlayTestFormats, TheEmulatorGetsTheFileFormatWithTheEditedMemory) {
         SnapshotBuilder image = demo_snapshot();
         ASSERT_TRUE(write_file(path, c.make(image.bytes())));
 
-        reset_editor();
-        ASSERT_EQ(enter_mode_for_test(MODE_MDA), 1);
-        snapshot_path = path.c_str();
-        ASSERT_TRUE(load_snapshot()) << snapshot_load_error();
+        auto editor = make_test_editor();
+        EditSession& s = editor->session;
+        ASSERT_EQ(enter_mode_for_test(s, MODE_MDA), 1);
+        s.image.set_path(path.c_str());
+        ASSERT_TRUE(s.image.load()) << s.image.load_error();
         // The stand-in keeps a copy of the snapshot it is given.
         const std::string stand_in = file("emulator");
         std::ofstream(stand_in) << "#!/bin/sh\ncp \"$1\" '" << file("copy.part") << "' && mv '"
                                 << file("copy.part") << "' '" << file("copy") << "'\n"
                                 << "echo \"$1\" >'" << file("name") << "'\n";
         ::chmod(stand_in.c_str(), 0755);
-        play_test_emulator = stand_in.c_str();
+        s.emulator = stand_in.c_str();
 
-        queue_bytes({'3', ' ', 0, 0x3F});  // cell type 3 at the top left, then F5
+        queue_bytes(s, {'3', ' ', 0, 0x3F});  // cell type 3 at the top left, then F5
         try {
-            run_command_loop();
+            run_command_loop(s);
         } catch (const TestInputExhausted&) {}
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (::access(file("name").c_str(), F_OK) != 0 &&
@@ -81,8 +82,6 @@ TEST(PlayTestFormats, TheEmulatorGetsTheFileFormatWithTheEditedMemory) {
                                image.bytes().begin() + SNA_HEADER_SIZE))
             << "the play-test copy does not hold the edited memory";
         remove_play_test_files();
-        play_test_emulator = nullptr;
-        snapshot_path = DEFAULT_SNAPSHOT_PATH;
         std::error_code ignored;
         std::filesystem::remove_all(dir, ignored);
     }

@@ -2,11 +2,13 @@
 // DAC registers, CGA colour select), the console keyboard buffer, the mouse
 // driver, and the host that presents it all.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <string>
 
 #include "pc/adapter.h"
+#include "pc/video_memory.h"
 
 class Host;
 
@@ -40,7 +42,10 @@ struct MouseDriver {
     bool delivered_any = false;
 };
 
-struct Machine {
+// The stand-in PC: its adapter, console, mouse driver and memory, and the
+// host that presents it. Every service of the PC works on the instance it is
+// given; two PCs in one process share nothing.
+struct Pc {
     VideoAdapter video;
     std::deque<uint8_t> console;  // bytes as the DOS console delivers them
     bool break_pending = false;   // Ctrl+Break seen by the keyboard
@@ -50,28 +55,42 @@ struct Machine {
     MouseDriver mouse;
     std::string title;  // what the program works on, as it last named it
     Host* host = nullptr;
+
+    // Adapter memory, one 64 KiB array per framebuffer segment.
+    SegmentMemory vga_memory{};  // A000: mode 0x13
+    SegmentMemory cga_memory{};  // B800: mode 4 (and colour text)
+    SegmentMemory mda_memory{};  // B000: mode 7
+    // Low memory 0000:0000-0000:03FF: the interrupt vector table.
+    std::array<uint8_t, VECTOR_TABLE_BYTES> vector_table{};
+
+    // The BIOS mode in force, as INT 10h 0Fh would report it.
+    uint8_t bios_mode() const { return video.mode; }
+    // The array of a framebuffer segment, or nullptr for any other segment.
+    SegmentMemory* segment_memory(uint16_t segment);
+    // A word of the vector table (0 beyond it).
+    uint16_t read_low_memory_word(uint16_t offset) const;
+    // Points vector `number` at segment:offset (4 bytes a vector: offset
+    // word, then segment word).
+    void set_interrupt_vector(uint8_t number, uint16_t segment, uint16_t offset);
 };
 
-extern Machine machine;
-
-// Power the machine on with a host: memory cleared, vectors set for the
-// services the host provides, the adapter in the host's power-on mode.
-void power_on(Host* host);
+// Power the PC on with a host: memory cleared, vectors set for the services
+// the host provides, the adapter in the host's power-on mode.
+void power_on(Pc& pc, Host* host);
 
 // The program names what it works on (a file name); hosts that show a
 // title hear of it through Host::title_changed.
-void set_program_title(const char* title);
+void set_program_title(Pc& pc, const char* title);
 
 // Input from hosts.
-void push_console_byte(uint8_t byte);
-void push_console_bytes(const uint8_t* bytes, int count);
-void signal_break();
-void push_pointer_sample(const PointerSample& sample);
-bool input_pending();
+void push_console_byte(Pc& pc, uint8_t byte);
+void push_console_bytes(Pc& pc, const uint8_t* bytes, int count);
+void signal_break(Pc& pc);
+bool input_pending(const Pc& pc);
 
 // Largest driver coordinate the mouse reports in the mode in force.
-uint16_t pointer_limit_x();
-uint16_t pointer_limit_y();
+uint16_t pointer_limit_x(const Pc& pc);
+uint16_t pointer_limit_y(const Pc& pc);
 
 // Exit status when the break key ends the program.
 inline constexpr int BREAK_EXIT_STATUS = 255;

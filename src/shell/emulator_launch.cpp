@@ -4,7 +4,7 @@
 // editor goes straight back to its command loop. Emulators that have ended
 // are reaped without waiting, at each play-test and at exit; the snapshots
 // and the folder are removed at exit.
-#include "shell/play_test.h"
+#include "shell/emulator_launch.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -19,11 +19,8 @@
 #include <cstring>
 
 #include "dialogs/dialogs.h"
-#include "image/snapshot_image.h"
 
 extern char** environ;
-
-const char* play_test_emulator = nullptr;
 
 namespace {
 
@@ -45,6 +42,8 @@ struct PlayTestFiles {
     bool exit_handler = false;
 };
 
+// One folder for the whole process, whatever session wrote into it: it is
+// removed by an exit handler, which takes no context.
 PlayTestFiles& state() {
     static PlayTestFiles files;
     return files;
@@ -86,12 +85,14 @@ void at_exit_remove_files() {
     return true;
 }
 
-// The emulator command's words, from --emulator, MMEDIT_EMULATOR or the
-// default. False with `notice` set when there is none to run.
-[[maybe_unused]] bool emulator_words(std::vector<std::string>& words, std::string& notice) {
+// The emulator command's words, from --emulator (`emulator`, empty when not
+// given), MMEDIT_EMULATOR or the default. False with `notice` set when there
+// is none to run.
+[[maybe_unused]] bool emulator_words(const std::string& emulator, std::vector<std::string>& words,
+                                     std::string& notice) {
     const char* path_variable = std::getenv("PATH");
-    const char* command = play_test_emulator;
-    if (command == nullptr || command[0] == '\0') command = std::getenv("MMEDIT_EMULATOR");
+    const char* command = emulator.c_str();
+    if (command[0] == '\0') command = std::getenv("MMEDIT_EMULATOR");
     if (command != nullptr && command[0] != '\0') {
         if (!split_command_words(command, words)) {
             notice = "The emulator command cannot be read:\n" +
@@ -288,38 +289,38 @@ void remove_play_test_files() {
     files.folder.clear();
 }
 
-void command_play_test() {
+void command_play_test(EditSession& s) {
 #ifdef __EMSCRIPTEN__
     // A web page starts no programs.
-    notify("Play-testing needs the desktop mmedit\nand an emulator beside it.");
+    notify(s, "Play-testing needs the desktop mmedit\nand an emulator beside it.");
     return;
 #endif
     reap_finished_emulators();
 
     std::vector<std::string> words;
     std::string notice;
-    if (!emulator_words(words, notice)) {
-        notify(notice.c_str());
+    if (!emulator_words(s.emulator, words, notice)) {
+        notify(s, notice.c_str());
         return;
     }
     const std::string program = find_program_on_path(words.front(), std::getenv("PATH"));
     if (program.empty()) {
         notice = "Emulator not found:\n" + words.front().substr(0, NOTICE_LINE_MAX) +
                  "\nCheck --emulator or MMEDIT_EMULATOR.";
-        notify(notice.c_str());
+        notify(s, notice.c_str());
         return;
     }
 
     PlayTestFiles& files = state();
     if (!ensure_folder()) {
-        notify("Could not write the play-test snapshot");
+        notify(s, "Could not write the play-test snapshot");
         return;
     }
     const std::string file =
-        files.folder + "/play-" + std::to_string(files.next_number++) + snapshot_extension();
-    if (!save_snapshot_to(file.c_str())) {
+        files.folder + "/play-" + std::to_string(files.next_number++) + s.image.extension();
+    if (!s.image.save_to(file.c_str())) {
         ::unlink(file.c_str());
-        notify("Could not write the play-test snapshot");
+        notify(s, "Could not write the play-test snapshot");
         return;
     }
     files.files.push_back(file);
@@ -328,7 +329,7 @@ void command_play_test() {
     const pid_t pid = spawn_emulator(program, arguments);
     if (pid < 0) {
         notice = "Could not start the emulator:\n" + words.front().substr(0, NOTICE_LINE_MAX);
-        notify(notice.c_str());
+        notify(s, notice.c_str());
         return;
     }
     files.emulators.push_back(pid);
