@@ -190,6 +190,17 @@ TEST_F(OverviewScreen, EnterOrASecondClickOpensEscKeepsTheCurrentLevel) {
     }
 }
 
+TEST_F(OverviewScreen, PageKeysTurnTheTextPagesAndStopAtTheEnds) {
+    start(pack(FixtureEngine::K48), MODE_MDA);
+    const std::string PGUP("\0\x49", 2), PGDN("\0\x51", 2);
+    queue(PGDN + PGDN + RIGHT + ENTER);
+    EXPECT_EQ(run(), 25) << "two pages of twelve on";
+    queue(PGDN + PGDN + PGDN + PGDN + ENTER);
+    EXPECT_EQ(run(), 36) << "no page past the last level";
+    queue(PGDN + PGUP + PGUP + ENTER);
+    EXPECT_EQ(run(), 0);
+}
+
 TEST_F(OverviewScreen, GOpensItFromTheMapScreenAndEnterOpensTheLevel) {
     start(pack(FixtureEngine::K48), MODE_MDA);
     // Down moves a row of four slots on the text screen: level 4. The second
