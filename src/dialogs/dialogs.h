@@ -4,11 +4,7 @@
 
 #include "session/edit_session.h"
 
-extern const char HELP_TEXT[];
-extern const char HELP_TEXT_MORE[];
-
 void message_box(EditSession& s, const char* message);
-void show_help(EditSession& s);
 void notify(EditSession& s, const char* message);
 int confirm(EditSession& s, const char* question);
 int ask_yes_no(EditSession& s, const char* question);

@@ -60,7 +60,8 @@ void draw_big_pixel(EditSession& s, int row, int column, int shade) {
         s.pc.cga_memory[static_cast<uint16_t>(base)] = pattern[0];
         s.pc.cga_memory[static_cast<uint16_t>(base + CGA_BANK_OFFSET)] = pattern[1];
         s.pc.cga_memory[static_cast<uint16_t>(base + CGA_LINE_BYTES)] = pattern[2];
-        s.pc.cga_memory[static_cast<uint16_t>(base + CGA_BANK_OFFSET + CGA_LINE_BYTES)] = pattern[3];
+        s.pc.cga_memory[static_cast<uint16_t>(base + CGA_BANK_OFFSET + CGA_LINE_BYTES)] =
+            pattern[3];
         break;
     }
     case MODE_MDA: {

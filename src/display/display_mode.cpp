@@ -139,12 +139,14 @@ uint32_t screen_save_size(EditSession& s) {
 
 void save_screen(EditSession& s) {
     const SaveArea area = save_area(s);
-    if (!area.segment || !s.screen.save_buffer || area.words * 2 > s.screen.save_buffer_size) return;
+    if (!area.segment || !s.screen.save_buffer || area.words * 2 > s.screen.save_buffer_size)
+        return;
     std::memcpy(s.screen.save_buffer.get(), area.segment->data(), area.words * 2);
 }
 
 void restore_screen(EditSession& s) {
     const SaveArea area = save_area(s);
-    if (!area.segment || !s.screen.save_buffer || area.words * 2 > s.screen.save_buffer_size) return;
+    if (!area.segment || !s.screen.save_buffer || area.words * 2 > s.screen.save_buffer_size)
+        return;
     std::memcpy(area.segment->data(), s.screen.save_buffer.get(), area.words * 2);
 }

@@ -3,8 +3,8 @@
 #pragma once
 #include <cstdint>
 
-#include "session/edit_session.h"
 #include "pc/video_memory.h"
+#include "session/edit_session.h"
 
 // 16 colours, red, green, blue, each a 6-bit DAC intensity.
 extern const uint8_t vga_palette[48];

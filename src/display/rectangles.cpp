@@ -21,7 +21,8 @@ uint32_t cga_line_start(uint16_t y) {
 
 }  // namespace
 
-void fill_rect_vga(EditSession& s, uint16_t x, uint16_t y, uint16_t width, uint16_t height, uint8_t colour) {
+void fill_rect_vga(EditSession& s, uint16_t x, uint16_t y, uint16_t width, uint16_t height,
+                   uint8_t colour) {
     for (uint16_t i = 0; i < height; ++i) {
         const uint16_t line_y = static_cast<uint16_t>(y + i);
         const uint16_t start =
@@ -36,7 +37,8 @@ void fill_rect_vga(EditSession& s, uint16_t x, uint16_t y, uint16_t width, uint1
     }
 }
 
-void fill_rect_cga(EditSession& s, uint16_t x, uint16_t y, uint16_t width, uint16_t height, uint8_t colour_byte) {
+void fill_rect_cga(EditSession& s, uint16_t x, uint16_t y, uint16_t width, uint16_t height,
+                   uint8_t colour_byte) {
     const uint16_t end = static_cast<uint16_t>(x + width);
     for (uint16_t i = 0; i < height; ++i) {
         const uint32_t line = cga_line_start(static_cast<uint16_t>(y + i));
@@ -87,7 +89,8 @@ void frame_rect_mda(EditSession& s, uint16_t x, uint16_t y, uint16_t width, uint
     }
 }
 
-void fill_rect(EditSession& s, uint16_t x, uint16_t y, uint16_t width, uint16_t height, int colour) {
+void fill_rect(EditSession& s, uint16_t x, uint16_t y, uint16_t width, uint16_t height,
+               int colour) {
     switch (s.state.display_mode) {
     case MODE_VGA:
         fill_rect_vga(s, x, y, width, height, colour ? 15 : 0);
@@ -96,7 +99,8 @@ void fill_rect(EditSession& s, uint16_t x, uint16_t y, uint16_t width, uint16_t 
         fill_rect_cga(s, x, y, width, height, colour ? 0xFF : 0x00);
         break;
     case MODE_MDA:
-        frame_rect_mda(s, static_cast<uint16_t>(x * 2u), y, static_cast<uint16_t>(width * 2u), height);
+        frame_rect_mda(s, static_cast<uint16_t>(x * 2u), y, static_cast<uint16_t>(width * 2u),
+                       height);
         break;
     default:
         break;

@@ -57,8 +57,8 @@ uint8_t code_at(const char* text, int16_t i, bool& ended, uint8_t past_end) {
 
 }  // namespace
 
-void draw_text_vga(EditSession& s, int row, int column, const char* text, int16_t length, uint8_t foreground,
-                   uint8_t background, int glyph_rows) {
+void draw_text_vga(EditSession& s, int row, int column, const char* text, int16_t length,
+                   uint8_t foreground, uint8_t background, int glyph_rows) {
     if (text == nullptr) text = EMPTY_TEXT;
     const int16_t count = resolve_length(text, length);
     const int rows = clamp_glyph_rows(glyph_rows);
@@ -81,8 +81,8 @@ void draw_text_vga(EditSession& s, int row, int column, const char* text, int16_
     }
 }
 
-void draw_text_cga(EditSession& s, int row, int column, const char* text, int16_t length, uint8_t xor_mask,
-                   int glyph_rows) {
+void draw_text_cga(EditSession& s, int row, int column, const char* text, int16_t length,
+                   uint8_t xor_mask, int glyph_rows) {
     if (text == nullptr) text = EMPTY_TEXT;
     const int16_t count = resolve_length(text, length);
     const int rows = clamp_glyph_rows(glyph_rows);
@@ -107,7 +107,8 @@ void draw_text_cga(EditSession& s, int row, int column, const char* text, int16_
     }
 }
 
-void draw_text_mda(EditSession& s, int row, int column, const char* text, int16_t length, uint8_t attribute) {
+void draw_text_mda(EditSession& s, int row, int column, const char* text, int16_t length,
+                   uint8_t attribute) {
     if (text == nullptr) text = EMPTY_TEXT;
     const int16_t count = resolve_length(text, length);
     const uint32_t start =

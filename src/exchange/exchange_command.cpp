@@ -82,11 +82,11 @@ bool writes_snapshot(Job job) {
     return job == Job::IMPORT_TEXT || job == Job::IMPORT_TILES || job == Job::IMPORT_TITLE ||
            job == Job::COPY_LEVEL;
 }
-bool is_text_import(Job job) {
-    return job == Job::IMPORT_TEXT;
-}
 bool is_report(Job job) {
     return job == Job::INFO || job == Job::CHECK;
+}
+bool is_text_import(Job job) {
+    return job == Job::IMPORT_TEXT;
 }
 
 constexpr Modifier MODIFIERS[] = {
@@ -113,58 +113,35 @@ std::string reason_for(int error_number) {
     return error_number ? std::strerror(error_number) : "failed";
 }
 
-// Splits "--name=value".
-void split_option(const std::string& argument, std::string& name,
-                  std::optional<std::string>& value) {
-    const size_t equals = argument.find('=');
-    name = argument.substr(0, equals);
-    value.reset();
-    if (equals != std::string::npos) value = argument.substr(equals + 1);
-}
-
 // The first job option given, "" when there is none.
-std::string first_job_option(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i) {
-        std::string name;
-        std::optional<std::string> value;
-        split_option(argv[i], name, value);
+std::string first_job_option(const CommandLine& line) {
+    for (const GivenOption& given : line.options)
         for (const JobName& job : JOBS)
-            if (name == job.option) return name;
-    }
+            if (std::string_view(given.spec->name) == job.option) return job.option;
     return "";
 }
 
-bool asks_for_a_job(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i) {
-        std::string name;
-        std::optional<std::string> value;
-        split_option(argv[i], name, value);
-        if (name == "--help" || name == "--version") return false;  // the general usage
-    }
-    return !first_job_option(argc, argv).empty();
+bool asks_for_a_job(const CommandLine& line) {
+    // --help and --version show the general usage, whatever else is given.
+    if (last_given(line, "--help") || last_given(line, "--version")) return false;
+    return !first_job_option(line).empty();
 }
 
-bool parse_request(int argc, char** argv, Request& request, std::string& error) {
-    bool snapshot_named = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string argument = argv[i];
-        if (argument.size() < 2 || argument[0] != '-') {
-            if (snapshot_named) {
-                error = "more than one snapshot named (" + request.snapshot + ", " + argument + ")";
-                return false;
-            }
-            request.snapshot = argument;
-            snapshot_named = true;
-            continue;
-        }
-        if (argument.substr(0, 2) != "--") {
-            error =
-                argument + " chooses the editor's display; a picture's mode is --mode=vga|cga|mda";
-            return false;
-        }
-        std::string name;
-        std::optional<std::string> value;
-        split_option(argument, name, value);
+bool parse_request(const CommandLine& line, Request& request, std::string& error) {
+    if (line.files.size() > 1) {
+        error = "more than one snapshot named (" + std::string(line.files[0]) + ", " +
+                std::string(line.files[1]) + ")";
+        return false;
+    }
+    if (!line.files.empty()) request.snapshot = std::string(line.files[0]);
+    if (!line.dashed.empty()) {
+        error = std::string(line.dashed[0]) +
+                " chooses the editor's display; a picture's mode is --mode=vga|cga|mda";
+        return false;
+    }
+    for (const GivenOption& given : line.options) {
+        const std::string name = given.spec->name;
+        const std::string value(given.value);
         bool known = false;
         for (const JobName& job : JOBS) {
             if (name != job.option) continue;
@@ -173,17 +150,9 @@ bool parse_request(int argc, char** argv, Request& request, std::string& error) 
                 error = request.job_option + " and " + name + " are two jobs; give one at a time";
                 return false;
             }
-            if (job.takes_file && (!value || value->empty())) {
-                error = name + " needs a file name (" + name + "=FILE)";
-                return false;
-            }
-            if (!job.takes_file && value) {
-                error = name + " takes no value";
-                return false;
-            }
             request.job = job.job;
             request.job_option = name;
-            if (value) request.file = *value;
+            request.file = value;
         }
         if (known) continue;
         std::optional<std::string>* slot = name == "--level"       ? &request.level
@@ -193,33 +162,24 @@ bool parse_request(int argc, char** argv, Request& request, std::string& error) 
                                            : name == "--output"    ? &request.output
                                                                    : nullptr;
         if (slot) {
-            if (!value || value->empty()) {
-                error = name + " needs a value (" + name + "=...)";
-                return false;
-            }
             *slot = value;
-        } else if (name == "--json" || name == "--partial") {
-            if (value) {
-                error = name + " takes no value";
-                return false;
-            }
-            (name == "--json" ? request.json : request.partial) = true;
+        } else if (name == "--json") {
+            request.json = true;
+        } else if (name == "--partial") {
+            request.partial = true;
         } else {
-            error = name + " does not go with " + first_job_option(argc, argv) + " (try --help)";
+            error = name + " does not go with " + first_job_option(line) + " (try --help)";
             return false;
         }
     }
     // Options that shape another kind of job than the one asked for.
-    for (int i = 1; i < argc; ++i) {
-        std::string name;
-        std::optional<std::string> value;
-        split_option(argv[i], name, value);
+    for (const GivenOption& given : line.options)
         for (const Modifier& modifier : MODIFIERS)
-            if (name == modifier.option && !modifier.applies(request.job)) {
-                error = name + " does not go with " + request.job_option;
+            if (std::string_view(given.spec->name) == modifier.option &&
+                !modifier.applies(request.job)) {
+                error = std::string(modifier.option) + " does not go with " + request.job_option;
                 return false;
             }
-    }
     if (request.file == "-" && request.job != Job::EXPORT_TEXT && request.job != Job::IMPORT_TEXT) {
         error = request.job_option + "=- : standard input and output are for the text form only";
         return false;
@@ -596,11 +556,11 @@ std::string level_file_name(const std::string& pattern, int level) {
     return name;
 }
 
-int run_exchange_command(int argc, char** argv) {
-    if (!asks_for_a_job(argc, argv)) return -1;
+int run_exchange_command(const CommandLine& line) {
+    if (!asks_for_a_job(line)) return -1;
     Request request;
     std::string error;
-    if (!parse_request(argc, argv, request, error)) {
+    if (!parse_request(line, request, error)) {
         say(error);
         return BAD_OPTION;
     }

@@ -12,16 +12,19 @@
 //   --export-title=FILE.png     --import-title=FILE.png [--output=FILE]
 //   --info [--json]             --check [--json]
 //
-// Any other argument that begins with "--" belongs to no job and is refused;
-// one that does not names the snapshot (default mmorris.sna).
+// Any other option belongs to no job and is refused; a file argument names
+// the snapshot (default mmorris.sna).
 #pragma once
 #include <string>
+
+#include "session/command_line.h"
 
 // The process exit status of the job the arguments ask for, or -1 when they
 // ask for none (they are then the editor's). 0 when the job is done, 1 when
 // a file cannot be loaded, read, written or imported (and when --check
-// finds anything), 2 for a bad option; every failure is explained on the standard error stream.
-int run_exchange_command(int argc, char** argv);
+// finds anything), 2 for a bad option; every failure is explained on the
+// standard error stream.
+int run_exchange_command(const CommandLine& line);
 
 // The jobs' part of --help.
 const char* exchange_usage();

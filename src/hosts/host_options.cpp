@@ -1,6 +1,6 @@
 #include "hosts/host_options.h"
 
-#include "hosts/printable_text.h"
+#include "session/printable_text.h"
 
 #include <cstring>
 
@@ -86,26 +86,19 @@ bool apply_version(std::string_view, HostOptions& options, std::string&) {
     return true;
 }
 
-// The editor reads --emulator itself (for F5); the hosts only let it through.
-bool apply_editor_option(std::string_view, HostOptions&, std::string&) {
-    return true;
-}
-
 const HostOption OPTIONS[] = {
-    {"--host", true, nullptr, false, apply_host, ""},
-    {"--scale", true, "window", false, apply_scale,
+    {"--host", nullptr, false, apply_host, ""},
+    {"--scale", "window", false, apply_scale,
      "  --scale=N            window: start at N times the screen's size (1-16)\n"},
-    {"--adapter", true, "headless", true, apply_adapter,
+    {"--adapter", "headless", true, apply_adapter,
      "  --adapter=KIND       headless: vga (default), cga, mda or none\n"},
-    {"--script", true, "headless", true, apply_script,
+    {"--script", "headless", true, apply_script,
      "  --script=FILE        headless: the input script, - for standard input\n"
      "                       (--adapter and --script choose the headless host)\n"},
-    {"--no-mouse", false, nullptr, false, apply_no_mouse,
-     "  --no-mouse           no mouse driver\n"},
-    {"--no-idle", false, nullptr, false, apply_no_idle, "  --no-idle            no idle service\n"},
-    {"--help", false, nullptr, false, apply_help, "  --help               this text\n"},
-    {"--version", false, nullptr, false, apply_version, "  --version            the version\n"},
-    {"--emulator", true, nullptr, false, apply_editor_option, ""},
+    {"--no-mouse", nullptr, false, apply_no_mouse, "  --no-mouse           no mouse driver\n"},
+    {"--no-idle", nullptr, false, apply_no_idle, "  --no-idle            no idle service\n"},
+    {"--help", nullptr, false, apply_help, "  --help               this text\n"},
+    {"--version", nullptr, false, apply_version, "  --version            the version\n"},
 };
 constexpr size_t OPTION_COUNT = sizeof OPTIONS / sizeof OPTIONS[0];
 
@@ -173,32 +166,13 @@ const char* host_usage() {
     return usage.c_str();
 }
 
-bool parse_host_options(int argc, char** argv, HostOptions& options, std::string& error) {
+bool parse_host_options(const CommandLine& line, HostOptions& options, std::string& error) {
     bool given[OPTION_COUNT] = {};
-    for (int i = 1; i < argc; ++i) {
-        if (argv[i] == nullptr) continue;
-        std::string_view argument = argv[i];
-        if (argument.substr(0, 2) != "--") continue;  // the editor's own
-
-        size_t equals = argument.find('=');
-        std::string_view name = argument.substr(0, equals);
-        bool has_value = equals != std::string_view::npos;
-        std::string_view value = has_value ? argument.substr(equals + 1) : std::string_view{};
-
-        const HostOption* option = find_option(name);
-        if (!option) {
-            error = "unknown option " + shown(argument) + " (try --help)";
-            return false;
-        }
-        if (!option->takes_value && has_value) {
-            error = "option " + std::string(name) + " takes no value";
-            return false;
-        }
-        if (option->takes_value && value.empty()) {
-            error = "option " + std::string(name) + " needs a value: " + std::string(name) + "=...";
-            return false;
-        }
-        if (!option->apply(value, options, error)) return false;
+    for (const GivenOption& given_option : line.options) {
+        if (given_option.spec->part != OptionPart::HOST) continue;
+        const HostOption* option = find_option(given_option.spec->name);
+        if (!option) continue;  // in the table of the command line, not of this build
+        if (!option->apply(given_option.value, options, error)) return false;
         given[option - OPTIONS] = true;
     }
 

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "session/command_line.h"
+
 struct HostOptions {
     std::string host;             // a name of the host table, or "" (choose)
     std::string adapter = "vga";  // headless: vga, cga, mda or none
@@ -22,11 +24,11 @@ struct HostOptions {
 
 inline constexpr int SCALE_MAX = 16;
 
-// One host option. `apply` receives the value ("" for a flag), stores it,
-// and returns false with a message in `error` when the value will not do.
+// One host option (the command line's option table says whether it takes
+// a value). `apply` receives the value ("" for a flag), stores it, and
+// returns false with a message in `error` when the value will not do.
 struct HostOption {
     const char* name;  // "--scale"
-    bool takes_value;
     // The host that alone reads it, or nullptr when every host does. Naming
     // another host with --host= is refused; with `chooses_host` the option
     // given without --host= chooses its host.
@@ -39,12 +41,10 @@ struct HostOption {
 // The option table, in the order of --help.
 const HostOption* host_option_table(size_t& count);
 
-// Reads every argument that begins with "--"; the others are the editor's.
-// Options take their value after "=" (--adapter=cga); when one is given
-// twice the last counts. An unknown option, a bad value or an option of
-// another host than the one named makes it return false with a message in
-// `error`.
-bool parse_host_options(int argc, char** argv, HostOptions& options, std::string& error);
+// Takes the host options of a scanned command line; when one is given twice
+// the last counts. A bad value or an option of another host than the one
+// named makes it return false with a message in `error`.
+bool parse_host_options(const CommandLine& line, HostOptions& options, std::string& error);
 
 // The usage text of --help: the hosts this build has, then the options.
 const char* host_usage();

@@ -15,7 +15,7 @@
 // Builds a host; nullptr with the reason in `error` when it cannot run here
 // (no display, no terminal, a script that does not parse).
 using HostFactory = std::unique_ptr<Host> (*)(Pc& pc, const HostOptions& options,
-                                             std::string& error);
+                                              std::string& error);
 
 enum class AutoChoice : uint8_t {
     NEVER,     // only when named with --host=

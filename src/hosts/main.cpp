@@ -8,8 +8,9 @@
 #include "exchange/exchange_command.h"
 #include "hosts/host_options.h"
 #include "hosts/host_table.h"
-#include "pc/pc.h"
 #include "pc/outside_end.h"
+#include "pc/pc.h"
+#include "pc/power_on.h"
 #include "pc/unhandled_calls.h"
 #include "shell/program_entry.h"
 
@@ -87,10 +88,17 @@ int main(int argc, char** argv) {
     // Past a file-size limit (ulimit -f) a write then fails with EFBIG, which
     // a save reports and survives, instead of the signal ending the editor.
     std::signal(SIGXFSZ, SIG_IGN);
-    if (const int status = run_exchange_command(argc, argv); status >= 0) return status;
-    HostOptions options;
+    // One scan of the command line for every part: the jobs, the hosts and
+    // the editor each take their own options from it.
+    CommandLine line;
     std::string error;
-    if (!parse_host_options(argc, argv, options, error)) {
+    if (!scan_command_line(argc, argv, line, error)) {
+        report(error);
+        return USAGE_EXIT_STATUS;
+    }
+    if (const int status = run_exchange_command(line); status >= 0) return status;
+    HostOptions options;
+    if (!parse_host_options(line, options, error)) {
         report(error);
         return USAGE_EXIT_STATUS;
     }
@@ -104,10 +112,11 @@ int main(int argc, char** argv) {
     }
 
     watch_outside_end_signals();
-    the_host = options.host.empty() ? choose_host(the_pc, options) : make_named_host(the_pc, options);
+    the_host =
+        options.host.empty() ? choose_host(the_pc, options) : make_named_host(the_pc, options);
     std::atexit(report_unhandled_calls);
     power_on(the_pc, the_host.get());
     // Through exit() rather than a return: a host whose waits unwind and
     // rewind the stack (the browser's) sees the program end only there.
-    std::exit(mmedit_main(the_pc, argc, argv));
+    std::exit(mmedit_main(the_pc, line));
 }

@@ -39,10 +39,8 @@ int flood_fill_cells(SnapshotImage& image, int level, int column, int row, int c
 void fill_cell_area(SnapshotImage& image, int level, const CellArea& area, int cell_type);
 void outline_cell_area(SnapshotImage& image, int level, const CellArea& area, int cell_type);
 
-void copy_cell_area(const SnapshotImage& image, int level, const CellArea& area,
-                    CellBlock& block);
+void copy_cell_area(const SnapshotImage& image, int level, const CellArea& area, CellBlock& block);
 // Writes the block with its top-left cell at (column, row); whatever falls
 // beyond the right or bottom edge of the map is left out. Returns the
 // number of cells written.
-int paste_cell_block(SnapshotImage& image, int level, int column, int row,
-                     const CellBlock& block);
+int paste_cell_block(SnapshotImage& image, int level, int column, int row, const CellBlock& block);

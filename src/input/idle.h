@@ -4,6 +4,5 @@
 
 #include "session/edit_session.h"
 
-
 void probe_idle_service(EditSession& s);
 void release_time_slice(EditSession& s);

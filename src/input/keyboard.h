@@ -2,8 +2,8 @@
 #pragma once
 #include <cstdint>
 
-#include "session/edit_session.h"
 #include "input/key_codes.h"
+#include "session/edit_session.h"
 
 uint8_t read_console_char(EditSession& s);
 int16_t console_char_ready(EditSession& s);

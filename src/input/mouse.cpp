@@ -50,8 +50,10 @@ int16_t read_pointer(EditSession& s) {
     if (!s.input.have_mouse) return 0;
     Registers regs;
     call_mouse(s, 0x0003, regs);
-    s.input.last_click.x = static_cast<int16_t>(scale_pointer_coordinate(regs.cx.x, s.screen.pointer_scale_x));
-    s.input.last_click.y = static_cast<int16_t>(scale_pointer_coordinate(regs.dx.x, s.screen.pointer_scale_y));
+    s.input.last_click.x =
+        static_cast<int16_t>(scale_pointer_coordinate(regs.cx.x, s.screen.pointer_scale_x));
+    s.input.last_click.y =
+        static_cast<int16_t>(scale_pointer_coordinate(regs.dx.x, s.screen.pointer_scale_y));
     s.input.last_click.buttons = static_cast<int16_t>(regs.bx.x);
     if (s.input.last_click.buttons == 0) s.input.pointer_released = 1;
     return 1;

@@ -4,7 +4,6 @@
 
 #include "session/edit_session.h"
 
-
 int16_t probe_mouse(EditSession& s);
 void show_pointer(EditSession& s);
 void hide_pointer(EditSession& s);

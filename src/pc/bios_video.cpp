@@ -90,8 +90,8 @@ void load_dac_block(Pc& pc, Registers& regs) {
     for (uint32_t i = 0; i < count && i < available && first + i < 256; ++i) {
         const uint8_t* rgb = regs.es_dx + 3 * i;
         pc.video.dac[first + i] = {static_cast<uint8_t>(rgb[0] & 0x3F),
-                                        static_cast<uint8_t>(rgb[1] & 0x3F),
-                                        static_cast<uint8_t>(rgb[2] & 0x3F)};
+                                   static_cast<uint8_t>(rgb[1] & 0x3F),
+                                   static_cast<uint8_t>(rgb[2] & 0x3F)};
     }
 }
 

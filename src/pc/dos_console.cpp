@@ -6,8 +6,8 @@
 
 #include "pc/host.h"
 #include "pc/interrupts.h"
-#include "pc/pc.h"
 #include "pc/outside_end.h"
+#include "pc/pc.h"
 #include "pc/unhandled_calls.h"
 
 namespace {
@@ -46,8 +46,7 @@ void read_no_echo(Pc& pc, Registers& regs) {
 }
 
 void input_status(Pc& pc, Registers& regs) {
-    if (pc.console.empty() && !pc.break_pending && pc.mouse.pending.empty() &&
-        pc.host)
+    if (pc.console.empty() && !pc.break_pending && pc.mouse.pending.empty() && pc.host)
         pc.host->await_input(false);
     end_if_ended_from_outside();
     end_on_break(pc);

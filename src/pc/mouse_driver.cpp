@@ -5,8 +5,8 @@
 
 #include "pc/host.h"
 #include "pc/interrupts.h"
-#include "pc/pc.h"
 #include "pc/outside_end.h"
+#include "pc/pc.h"
 #include "pc/unhandled_calls.h"
 
 namespace {

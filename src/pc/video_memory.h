@@ -15,4 +15,3 @@ inline constexpr uint16_t MDA_SEGMENT = 0xB000;
 // Low memory 0000:0000-0000:03FF: the interrupt vector table, 4 bytes a
 // vector (offset word, then segment word).
 inline constexpr uint32_t VECTOR_TABLE_BYTES = 1024;
-

@@ -18,21 +18,16 @@
 
 namespace {
 
-constexpr char EMULATOR_OPTION[] = "--emulator=";
-
-// An argument that begins with '-' is an option, judged by its second
-// character alone; anything else names the snapshot. The last of each wins.
-void scan_command_line(EditSession& s, int argc, char** argv) {
-    for (int i = 1; i < argc; ++i) {
-        const char* argument = argv[i];
-        if (argument[0] != '-') {
-            s.image.set_path(argument);
-            continue;
-        }
-        if (std::strncmp(argument, EMULATOR_OPTION, sizeof EMULATOR_OPTION - 1) == 0) {
-            s.emulator = argument + sizeof EMULATOR_OPTION - 1;
-            continue;
-        }
+// The editor's part of the command line: the snapshot (the last named), the
+// emulator for F5, and the display options, each judged by its second
+// character alone as the DOS program did (the last one counts; one it does
+// not know is ignored).
+void take_command_line(EditSession& s, const CommandLine& line) {
+    if (!line.files.empty()) s.image.set_path(std::string(line.files.back()));
+    if (const GivenOption* emulator = last_given(line, "--emulator"))
+        s.emulator = std::string(emulator->value);
+    for (const std::string_view argument : line.dashed) {
+        if (argument.size() < 2) continue;  // a lone "-"
         switch (argument[1]) {
         case 'V':
         case 'v':
@@ -116,8 +111,8 @@ void write_recovery_file_of(void* context) {
     write_recovery_file(*static_cast<EditSession*>(context));
 }
 
-int run_editor(EditSession& s, int argc, char** argv) {
-    scan_command_line(s, argc, argv);
+int run_editor(EditSession& s, const CommandLine& line) {
+    take_command_line(s, line);
     set_program_title(s.pc, s.image.path().c_str());
     if (!s.image.load()) {
         std::fprintf(stderr, "Could not load %s\n", s.image.path().c_str());
@@ -141,8 +136,8 @@ int run_editor(EditSession& s, int argc, char** argv) {
 
 }  // namespace
 
-int mmedit_main(Pc& pc, int argc, char** argv) {
+int mmedit_main(Pc& pc, const CommandLine& line) {
     SnapshotImage image;
     EditSession session(pc, image);
-    return run_editor(session, argc, argv);
+    return run_editor(session, line);
 }

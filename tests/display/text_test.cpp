@@ -32,7 +32,8 @@ uint8_t doubled_bits(uint8_t nibble) {
 
 // The glyph of one VGA character cell at (row, column), as ink bits, read
 // back from the colours: a pixel counts as ink when it has `foreground`.
-std::array<uint8_t, 8> read_vga_glyph(EditSession& s, int row, int column, uint8_t foreground, int rows = 8) {
+std::array<uint8_t, 8> read_vga_glyph(EditSession& s, int row, int column, uint8_t foreground,
+                                      int rows = 8) {
     std::array<uint8_t, 8> glyph{};
     for (int j = 0; j < rows; ++j) {
         for (int k = 0; k < 8; ++k) {
@@ -79,7 +80,8 @@ TEST(DrawText, CgaHighlightedLetterIsBlackOnWhiteInBothBanks) {
     EXPECT_EQ(s.pc.cga_memory[0x2001], 0x3F);
     for (int j = 0; j < 8; ++j) {
         const uint16_t line = cga_line_offset(j);
-        EXPECT_EQ(s.pc.cga_memory[line], uint8_t(doubled_bits(GLYPH_A[j] >> 4) ^ 0xFF)) << "row " << j;
+        EXPECT_EQ(s.pc.cga_memory[line], uint8_t(doubled_bits(GLYPH_A[j] >> 4) ^ 0xFF))
+            << "row " << j;
         EXPECT_EQ(s.pc.cga_memory[line + 1], uint8_t(doubled_bits(GLYPH_A[j] & 15) ^ 0xFF))
             << "row " << j;
     }
@@ -268,7 +270,7 @@ TEST(DrawTextVga, OffsetsWrapInsideTheSegment) {
     select_mode(s, MODE_VGA);
     fill_all_segments(s, SENTINEL);
     draw_text_vga(s, 25, 39, "\xDB", -1, 7, 0, 8);  // full block: every pixel foreground
-    const uint32_t start = 25 * 2560 + 39 * 8;   // 64312
+    const uint32_t start = 25 * 2560 + 39 * 8;      // 64312
     for (uint32_t j = 0; j < 8; ++j) {
         for (uint32_t k = 0; k < 8; ++k) {
             EXPECT_EQ(s.pc.vga_memory[(start + j * 320 + k) % 65536], 7) << j << "," << k;

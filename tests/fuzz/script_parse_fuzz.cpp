@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "hosts/headless/script.h"
-#include "hosts/printable_text.h"
 #include "pc/codepage437.h"
+#include "session/printable_text.h"
 
 namespace {
 

@@ -24,10 +24,11 @@
 #include "pc/host.h"
 #include "pc/mouse_input.h"
 #include "pc/pc.h"
+#include "pc/power_on.h"
 #include "shell/command_loop.h"
 #include "shell/emulator_launch.h"
-#include "support/test_editor.h"
 #include "support/editor_run.h"
+#include "support/test_editor.h"
 
 namespace {
 

@@ -25,8 +25,10 @@ Parsed parse(std::vector<std::string> words) {
     for (std::string& word : words) argv.push_back(word.data());
     argv.push_back(nullptr);
     Parsed parsed;
-    parsed.ok = parse_host_options(static_cast<int>(words.size()), argv.data(), parsed.options,
-                                   parsed.error);
+    CommandLine line;
+    parsed.ok =
+        scan_command_line(static_cast<int>(words.size()), argv.data(), line, parsed.error) &&
+        parse_host_options(line, parsed.options, parsed.error);
     return parsed;
 }
 
@@ -98,14 +100,13 @@ TEST(HostOptions, MistakesAreRefusedWithAMessage) {
     };
     const Case cases[] = {
         {{"--bogus"}, "unknown option --bogus"},
-        {{"--"}, "unknown option --"},
         {{"--Host=headless"}, "unknown option"},
         {{"--host"}, "--host needs a value"},
         {{"--host="}, "--host needs a value"},
         {{"--host=dos"}, "unknown host dos"},
         {{"--adapter=ega"}, "unknown adapter ega"},
         {{"--adapter=VGA"}, "unknown adapter"},
-        {{"--script="}, "--script needs a value"},
+        {{"--script="}, "--script needs a file name"},
         {{"--scale=0"}, "bad scale"},
         {{"--scale=17"}, "bad scale"},
         {{"--scale=-2"}, "bad scale"},

@@ -15,6 +15,7 @@
 #include "fixtures/snapshot_builder.h"
 #include "pc/host.h"
 #include "pc/pc.h"
+#include "pc/power_on.h"
 #include "pc/video_memory.h"
 #include "shell/program_entry.h"
 #include "support/editor_run.h"
@@ -68,7 +69,10 @@ void report_what_the_host_saw() {
     std::atexit(report_what_the_host_saw);
     char program[] = "mmedit";
     char* argv[] = {program, path.data(), nullptr};
-    std::exit(mmedit_main(*pc, 2, argv));
+    CommandLine line;
+    std::string error;
+    if (!scan_command_line(2, argv, line, error)) std::exit(2);
+    std::exit(mmedit_main(*pc, line));
 }
 
 TEST(MinimalHostDeathTest, TheEditorRunsOnAHostThatUsesOnlyTheSeam) {

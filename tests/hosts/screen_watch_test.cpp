@@ -24,16 +24,22 @@ TEST(ScreenWatch, SeesWhatThePictureIsMadeOfAndNothingElse) {
     const Change changes[] = {
         {"first VGA pixel", BIOS_MODE_VGA_256, [](Pc& pc) { pc.vga_memory[0] ^= 1; }, true},
         {"last VGA pixel", BIOS_MODE_VGA_256, [](Pc& pc) { pc.vga_memory[63999] ^= 1; }, true},
-        {"VGA memory past the screen", BIOS_MODE_VGA_256, [](Pc& pc) { pc.vga_memory[64000] ^= 1; }, false},
+        {"VGA memory past the screen", BIOS_MODE_VGA_256, [](Pc& pc) { pc.vga_memory[64000] ^= 1; },
+         false},
         {"a DAC register", BIOS_MODE_VGA_256, [](Pc& pc) { pc.video.dac[200].green ^= 1; }, true},
-        {"CGA odd line bank", BIOS_MODE_CGA_320, [](Pc& pc) { pc.cga_memory[0x2000 + 7999] ^= 0x40; }, true},
+        {"CGA odd line bank", BIOS_MODE_CGA_320,
+         [](Pc& pc) { pc.cga_memory[0x2000 + 7999] ^= 0x40; }, true},
         {"CGA colour set", BIOS_MODE_CGA_320, [](Pc& pc) { pc.video.cga_colour_set ^= 1; }, true},
         {"CGA background", BIOS_MODE_CGA_320, [](Pc& pc) { pc.video.cga_background ^= 1; }, true},
-        {"MDA last attribute", BIOS_MODE_MDA_TEXT, [](Pc& pc) { pc.mda_memory[3999] ^= 0x08; }, true},
-        {"MDA past the screen", BIOS_MODE_MDA_TEXT, [](Pc& pc) { pc.mda_memory[4000] ^= 1; }, false},
+        {"MDA last attribute", BIOS_MODE_MDA_TEXT, [](Pc& pc) { pc.mda_memory[3999] ^= 0x08; },
+         true},
+        {"MDA past the screen", BIOS_MODE_MDA_TEXT, [](Pc& pc) { pc.mda_memory[4000] ^= 1; },
+         false},
         {"VGA memory in mode 7", BIOS_MODE_MDA_TEXT, [](Pc& pc) { pc.vga_memory[10] ^= 1; }, false},
-        {"colour text character", BIOS_MODE_TEXT_COLOUR, [](Pc& pc) { pc.cga_memory[0] ^= 1; }, true},
-        {"the mode", BIOS_MODE_TEXT_COLOUR, [](Pc& pc) { pc.video.mode = BIOS_MODE_MDA_TEXT; }, true},
+        {"colour text character", BIOS_MODE_TEXT_COLOUR, [](Pc& pc) { pc.cga_memory[0] ^= 1; },
+         true},
+        {"the mode", BIOS_MODE_TEXT_COLOUR, [](Pc& pc) { pc.video.mode = BIOS_MODE_MDA_TEXT; },
+         true},
     };
     for (const Change& change : changes) {
         SCOPED_TRACE(change.name);

@@ -18,7 +18,7 @@ TEST(Pointer, DriverUnitsBecomeLogicalCoordinatesInEveryMode) {
     const Case cases[] = {{MODE_VGA, 319, 199}, {MODE_CGA, 137, 55}, {MODE_MDA, 316, 192}};
     for (const Case& c : cases) {
         auto editor = make_test_editor();
-    EditSession& s = editor->session;
+        EditSession& s = editor->session;
         ASSERT_EQ(enter_mode_for_test(s, c.mode), 1);
         queue_pointer(s, 1, c.x, c.y);
         ASSERT_EQ(read_pointer(s), 1);
@@ -65,7 +65,7 @@ TEST(Probes, VectorsAndTheResetDecideTheFlags) {
         TestAdapter adapter;
         adapter.mouse = c.driver;
         auto editor = make_test_editor(adapter);
-    EditSession& s = editor->session;
+        EditSession& s = editor->session;
         s.pc.set_interrupt_vector(0x33, c.segment, c.offset);
         EXPECT_EQ(probe_mouse(s), c.probe_result);
         EXPECT_EQ(s.input.have_mouse, c.have_mouse);
@@ -84,7 +84,7 @@ TEST(Probes, VectorsAndTheResetDecideTheFlags) {
     for (const IdleCase& c : idle_cases) {
         SCOPED_TRACE(c.what);
         auto editor = make_test_editor();
-    EditSession& s = editor->session;
+        EditSession& s = editor->session;
         s.pc.set_interrupt_vector(0x2F, c.segment, c.offset);
         probe_idle_service(s);
         EXPECT_EQ(s.input.have_idle_service, c.flag);

@@ -43,7 +43,7 @@ TEST(DosConsoleDeathTest, BreakKeysEndTheProgramThroughTheExitPath) {
     EXPECT_EXIT(
         {
             auto editor = make_test_editor();
-    EditSession& s = editor->session;
+            EditSession& s = editor->session;
             std::atexit(exit_handler_marker);
             queue_bytes(s, {3});
             status(s);
@@ -52,7 +52,7 @@ TEST(DosConsoleDeathTest, BreakKeysEndTheProgramThroughTheExitPath) {
     EXPECT_EXIT(
         {
             auto editor = make_test_editor();
-    EditSession& s = editor->session;
+            EditSession& s = editor->session;
             queue_bytes(s, {'x'});
             signal_break(s.pc);
             read_char(s);
@@ -79,7 +79,7 @@ TEST(DosConsoleDeathTest, CtrlCRightAfterAnExtendedKeyStillBreaks) {
     EXPECT_EXIT(
         {
             auto editor = make_test_editor();
-    EditSession& s = editor->session;
+            EditSession& s = editor->session;
             queue_bytes(s, {0, 3, 3});
             read_char(s);
             read_char(s);

@@ -8,8 +8,8 @@
 #include <sstream>
 
 #include "pc/interrupts.h"
-#include "support/test_editor.h"
 #include "support/editor_run.h"
+#include "support/test_editor.h"
 
 namespace {
 

@@ -36,7 +36,10 @@ void report_mode_at_exit() {
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     queue_bytes(editor->session, keys);
-    std::exit(mmedit_main(editor->pc, static_cast<int>(argv.size()), argv.data()));
+    CommandLine line;
+    std::string error;
+    if (!scan_command_line(static_cast<int>(argv.size()), argv.data(), line, error)) std::exit(2);
+    std::exit(mmedit_main(editor->pc, line));
 }
 
 TEST(ProgramEntryDeathTest, PowerOnModeComesBackOnEveryExit) {
@@ -57,7 +60,10 @@ TEST(ProgramEntryDeathTest, PowerOnModeComesBackOnEveryExit) {
     char name[] = "mmedit";
     char file[] = "/nonexistent/x.sna";
     char* argv[] = {name, file};
-    const int status = mmedit_main(editor->pc, 2, argv);
+    CommandLine line;
+    std::string error;
+    if (!scan_command_line(2, argv, line, error)) std::exit(2);
+    const int status = mmedit_main(editor->pc, line);
     std::fprintf(stderr, "returned %d in mode %02x\n", status, editor->pc.video.mode);
     std::_Exit(status);  // skips the handlers: the editor must not have needed any
 }

@@ -6,10 +6,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include "hosts/printable_text.h"
 #include "pc/codepage437.h"
 #include "pc/pc.h"
 #include "pc/screen_picture.h"
+#include "session/printable_text.h"
 
 namespace {
 

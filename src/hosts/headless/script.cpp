@@ -7,8 +7,8 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-#include "hosts/printable_text.h"
 #include "pc/codepage437.h"
+#include "session/printable_text.h"
 
 namespace {
 

@@ -24,9 +24,9 @@
 #include "hosts/terminal/pointer_tracker.h"
 #include "hosts/terminal/terminal_session.h"
 #include "pc/host.h"
-#include "pc/pc.h"
 #include "pc/mouse_input.h"
 #include "pc/outside_end.h"
+#include "pc/pc.h"
 #include "pc/video_memory.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // them in every build, so here no job is ever found.
 #include "exchange/exchange_command.h"
 
-int run_exchange_command(int /*argc*/, char** /*argv*/) {
+int run_exchange_command(const CommandLine& /*line*/) {
     return -1;
 }
 

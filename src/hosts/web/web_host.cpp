@@ -9,8 +9,8 @@
 
 #include "hosts/host_factory.h"
 #include "hosts/web/browser_keys.h"
-#include "pc/pc.h"
 #include "pc/mouse_input.h"
+#include "pc/pc.h"
 
 namespace {
 
@@ -226,9 +226,9 @@ bool WebHost::take_key(const char* key, const char* code, uint32_t modifiers) {
 
 void WebHost::take_pointer(int x, int y, uint16_t buttons) {
     buttons_ = buttons;
-    deliver_pointer_sample(pc_, pointer_sample_at(pc_.bios_mode(), x,
-                                             static_cast<int>(SCREEN_PICTURE_WIDTH), y,
-                                             static_cast<int>(SCREEN_PICTURE_HEIGHT), buttons));
+    deliver_pointer_sample(
+        pc_, pointer_sample_at(pc_.bios_mode(), x, static_cast<int>(SCREEN_PICTURE_WIDTH), y,
+                               static_cast<int>(SCREEN_PICTURE_HEIGHT), buttons));
 }
 
 void WebHost::bring_up_to_date() {

@@ -13,8 +13,8 @@
 #include "hosts/window/picture_geometry.h"
 #include "hosts/window/x11_wakeup_errors.h"
 #include "pc/codepage437.h"
-#include "pc/pc.h"
 #include "pc/mouse_input.h"
+#include "pc/pc.h"
 
 namespace {
 
@@ -183,9 +183,9 @@ bool WindowHost::handle_event(const SDL_Event& event) {
         return handle_text(event.text);
     case SDL_MOUSEMOTION:
         if (!mouse_) return false;
-        deliver_pointer_sample(pc_, driver_sample(pc_.bios_mode(),
-                                             picture_point_of(event.motion.x, event.motion.y),
-                                             last_delivered_pointer(pc_).buttons));
+        deliver_pointer_sample(
+            pc_, driver_sample(pc_.bios_mode(), picture_point_of(event.motion.x, event.motion.y),
+                               last_delivered_pointer(pc_).buttons));
         return true;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
@@ -194,8 +194,9 @@ bool WindowHost::handle_event(const SDL_Event& event) {
         const uint16_t held = last_delivered_pointer(pc_).buttons;
         const uint16_t buttons =
             static_cast<uint16_t>(event.type == SDL_MOUSEBUTTONDOWN ? held | bit : held & ~bit);
-        deliver_pointer_sample(pc_, driver_sample(
-            pc_.bios_mode(), picture_point_of(event.button.x, event.button.y), buttons));
+        deliver_pointer_sample(
+            pc_, driver_sample(pc_.bios_mode(), picture_point_of(event.button.x, event.button.y),
+                               buttons));
         return true;
     }
     case SDL_WINDOWEVENT:

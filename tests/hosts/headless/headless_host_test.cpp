@@ -8,6 +8,7 @@
 #include "hosts/host_factory.h"
 #include "pc/interrupts.h"
 #include "pc/pc.h"
+#include "pc/power_on.h"
 #include "support/editor_run.h"
 
 // The modes of each kind are the adapter table's (tests/pc/adapter_test.cpp);
@@ -55,7 +56,7 @@ TEST(HeadlessHost, OptionsSetTheServicesAndTheScript) {
     host->await_input(true);
     EXPECT_EQ(pc.console.size(), 1u);
     EXPECT_EQ(pc.console.front(), 'A');
-    
+
     options = HostOptions{};
     options.no_idle = true;
     host = make_headless_host(pc, options, error);  // no script: nothing to run

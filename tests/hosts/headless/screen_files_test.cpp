@@ -16,12 +16,10 @@ namespace {
 class ScreenFilesTest : public testing::Test {
 protected:
     void SetUp() override {
-                dir_ = make_temp_dir();
+        dir_ = make_temp_dir();
         ASSERT_FALSE(dir_.empty());
     }
-    void TearDown() override {
-                std::filesystem::remove_all(dir_);
-    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
     std::string dir_;
     std::string error_;
 };

@@ -9,6 +9,7 @@
 #include "hosts/headless/headless_host.h"
 #include "pc/interrupts.h"
 #include "pc/pc.h"
+#include "pc/power_on.h"
 #include "pc/video_memory.h"
 #include "support/editor_run.h"
 
@@ -29,9 +30,7 @@ protected:
         dir_ = make_temp_dir();
         ASSERT_FALSE(dir_.empty());
     }
-    void TearDown() override {
-        std::filesystem::remove_all(dir_);
-    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
 
     static Script parse(const std::string& text) {
         Script script;
@@ -123,7 +122,8 @@ TEST_F(ScriptRunnerTest, PositionsFollowTheModeInForceWhenTheLineRuns) {
     EXPECT_EQ(next_click(), (Samples{{0, 200, 100}, {1, 200, 100}, {0, 200, 100}}));  // pixels
     pc.video.mode = BIOS_MODE_MDA_TEXT;
     EXPECT_EQ(next_click(), (Samples{{0, 25, 12}, {1, 25, 12}, {0, 25, 12}}));  // cells
-    EXPECT_EQ(next_click(), (Samples{{0, 79, 24}, {1, 79, 24}, {0, 79, 24}}));  // held on the screen
+    EXPECT_EQ(next_click(),
+              (Samples{{0, 79, 24}, {1, 79, 24}, {0, 79, 24}}));  // held on the screen
 }
 
 TEST_F(ScriptRunnerTest, WithoutAMouseDriverPointerLinesQueueNothing) {

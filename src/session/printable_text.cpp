@@ -1,4 +1,4 @@
-#include "hosts/printable_text.h"
+#include "session/printable_text.h"
 
 #include <cstdint>
 #include <cstdio>
