@@ -15,6 +15,7 @@
 #include "exchange/level_check.h"
 #include "exchange/level_copy.h"
 #include "exchange/level_picture.h"
+#include "exchange/merge_command.h"
 #include "exchange/png_file.h"
 #include "exchange/tile_sheet.h"
 #include "exchange/title_picture.h"
@@ -427,8 +428,7 @@ int export_text(const SnapshotImage& image, const Request& request) {
     int level = -1;
     if (!parse_text_level(request, level)) return BAD_OPTION;
     if (level >= 0 && !snapshot_has_level(image, level)) return BAD_OPTION;
-    const std::string text = level >= 0 ? export_level_text(image, request.snapshot, level)
-                                        : export_game_text(image, request.snapshot);
+    const std::string text = level >= 0 ? export_level_text(image, level) : export_game_text(image);
     std::string error;
     if (request.file == "-") {
         if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() ||
@@ -507,7 +507,10 @@ const char* exchange_usage() {
            "  --import-title=FILE  the title back in (--output=FILE as above)\n"
            "  --info               the levels, sprites and cells; --json for JSON\n"
            "  --check              what would surprise a player, level by level (--json\n"
-           "                       for JSON); exits with 1 when it finds anything\n";
+           "                       for JSON); exits with 1 when it finds anything\n"
+           "  --merge BASE OURS THEIRS [PATH]\n"
+           "                       merge three snapshots of the game (git's %O %A %B\n"
+           "                       %P) cell by cell into OURS; status 1 on conflicts\n";
 }
 
 bool valid_level_pattern(const std::string& pattern, bool needs_number) {
@@ -557,6 +560,7 @@ std::string level_file_name(const std::string& pattern, int level) {
 }
 
 int run_exchange_command(const CommandLine& line) {
+    if (const int status = run_merge_command(line); status >= 0) return status;
     if (!asks_for_a_job(line)) return -1;
     Request request;
     std::string error;

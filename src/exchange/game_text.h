@@ -36,12 +36,12 @@ struct TextSprite {
 inline constexpr TextSprite TEXT_SPRITES[3] = {
     {"morris", SLOT_MORRIS}, {"bell", SLOT_BELL}, {"keeper", SLOT_KEEPER}};
 
-// The text of the image now; `source_name` goes into the opening comment.
-std::string export_game_text(const SnapshotImage& image, const std::string& source_name);
+// The text of the image now. It depends on the game alone, not on the
+// file's name or place.
+std::string export_game_text(const SnapshotImage& image);
 // The text of one level alone (with the engine line, but no level count),
 // for a partial import into this or another snapshot.
-std::string export_level_text(const SnapshotImage& image, const std::string& source_name,
-                              int level);
+std::string export_level_text(const SnapshotImage& image, int level);
 
 struct TextImportOptions {
     // Sections the text does not hold stay as they are; the engine line,

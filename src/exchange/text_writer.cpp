@@ -1,6 +1,8 @@
 // Writing the text form. Everything is read afresh from the image through
 // the memory map; the layout keeps a map column straight down the page so
-// that a diff of two exports shows an edited cell in place.
+// that a diff of two exports shows an edited cell in place, and each level,
+// tile and the title open with a line of their own ("level 3", "tile 0a",
+// "title") that a diff can name a change by.
 #include <cstdio>
 #include <string>
 
@@ -54,13 +56,13 @@ void write_bits(std::string& text, uint8_t bits) {
     for (int column = 0; column < 8; ++column) text += (bits & (0x80 >> column)) ? '#' : '.';
 }
 
+// The first lines: the format, what the text holds, how to read it, the
+// engine. Nothing here names the file: the text of one game is the same
+// wherever the snapshot lies (git hands a diff's two sides over as files in
+// a temporary folder), so that a diff shows only the game.
 void write_opening(const SnapshotImage& image, std::string& text, const std::string& what) {
     append(text, "%s %d\n", TEXT_FORMAT_NAME, TEXT_FORMAT_VERSION);
-    // The name stays on its comment line whatever characters it holds.
-    std::string shown = what;
-    for (char& c : shown)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
-    text += "# " + shown + ", written by mmedit " MMEDIT_VERSION ".\n";
+    text += "# " + what + ", written by mmedit " MMEDIT_VERSION ".\n";
     text +=
         "# Levels, rows and columns count from 0 (rows 0-23 from the top, columns 0-31\n"
         "# from the left); cell types and tiles are hexadecimal; # is ink in a tile.\n";
@@ -77,11 +79,10 @@ void write_level_section(const SnapshotImage& image, std::string& text, int leve
 
 }  // namespace
 
-std::string export_level_text(const SnapshotImage& image, const std::string& source_name,
-                              int level) {
+std::string export_level_text(const SnapshotImage& image, int level) {
     std::string text;
     text.reserve(4000);
-    write_opening(image, text, "Level " + std::to_string(level) + " of " + source_name);
+    write_opening(image, text, "Level " + std::to_string(level) + " of a Mighty Morris snapshot");
     text +=
         "# Only this level: take it in with --import-text --partial, under another\n"
         "# number with --level=N.\n";
@@ -89,10 +90,10 @@ std::string export_level_text(const SnapshotImage& image, const std::string& sou
     return text;
 }
 
-std::string export_game_text(const SnapshotImage& image, const std::string& source_name) {
+std::string export_game_text(const SnapshotImage& image) {
     std::string text;
     text.reserve(is_16k_engine(image) ? 16000 : 150000);
-    write_opening(image, text, "The game data of " + source_name);
+    write_opening(image, text, "The game data of a Mighty Morris snapshot");
     append(text, "levels %d\n", level_count(image));
 
     for (int level = 0; level < max_level_count(image); ++level)

@@ -46,7 +46,7 @@ TEST(PartialImport, ALevelGoesUnderAnotherNumberAndNothingElseChanges) {
     const auto image = image_of(game);
     // Level 2 has a teleport with its displacement given as steps; level 7
     // has none, so the steps must be counted on the map being written.
-    const std::string text = export_level_text(*image, "varied.sna", 2);
+    const std::string text = export_level_text(*image, 2);
     std::string error;
     ASSERT_TRUE(import(*image, text, error, 7)) << error;
     EXPECT_EQ(ram(*image), ram_of(with_level_of(game, game, 2, 7)));
@@ -60,7 +60,7 @@ TEST(PartialImport, A48kLevelFitsA16kGameWhenItsCellsDo) {
     SnapshotBuilder source(FixtureEngine::K48);
     for (int column = 0; column < 32; ++column) source.cell(30, 11, column, uint8_t(column % 10));
     source.sprite_position(3, 30, 4, 5).sprite_position(1, 30, 6, 7).displacement(30, 99);
-    const std::string text = export_level_text(*image_of(source), "big.sna", 30);
+    const std::string text = export_level_text(*image_of(source), 30);
 
     const SnapshotBuilder target = demo_snapshot();
     const auto image = image_of(target);
@@ -139,7 +139,7 @@ TEST(PartialImport, EveryFaultNamesItsLineAndChangesNothing) {
          [](Lines& l) {
              // Level 3's first cell is of type 0a.
              const Lines other =
-                 split_lines(export_level_text(*image_of(varied_48k_snapshot()), "varied.sna", 3));
+                 split_lines(export_level_text(*image_of(varied_48k_snapshot()), 3));
              const size_t map = index_of(l, "map");
              l[map + 2] = other[index_of(other, "map") + 2];
              return map + 3;
@@ -154,8 +154,7 @@ TEST(PartialImport, EveryFaultNamesItsLineAndChangesNothing) {
     };
     for (const Fault& f : faults) {
         SCOPED_TRACE(f.name);
-        Lines lines =
-            split_lines(export_level_text(*image_of(varied_48k_snapshot()), "varied.sna", 2));
+        Lines lines = split_lines(export_level_text(*image_of(varied_48k_snapshot()), 2));
         const size_t line = f.edit(lines);
         const auto image = image_of(f.on_16k ? demo_snapshot() : varied_48k_snapshot());
         const std::vector<uint8_t> before = ram(*image);
