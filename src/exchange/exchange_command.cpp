@@ -16,6 +16,7 @@
 #include "exchange/level_copy.h"
 #include "exchange/level_picture.h"
 #include "exchange/merge_command.h"
+#include "exchange/overwrite_prompt.h"
 #include "exchange/png_file.h"
 #include "exchange/tile_sheet.h"
 #include "exchange/title_picture.h"
@@ -352,6 +353,13 @@ int save_import(SnapshotImage& image, const Request& request, int changed_bytes)
         return FAILED;
     }
     if (changed_bytes == 0) return DONE;
+    // Another program may have written the snapshot since the job read it.
+    std::string why_not;
+    if (image.disk_change() == DiskChange::CHANGED &&
+        !confirm_overwrite_on_terminal(request.snapshot, why_not)) {
+        say(why_not);
+        return FAILED;
+    }
     if (image.save()) return DONE;
     say("could not save " + request.snapshot + ": " + reason_for(errno));
     return FAILED;

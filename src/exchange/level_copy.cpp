@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "exchange/overwrite_prompt.h"
 #include "image/level_operations.h"
 #include "image/snapshot_image.h"
 
@@ -109,7 +110,15 @@ int copy_level_between_snapshots(const LevelCopy& copy) {
         return FAILED;
     }
     // A target that already held the level is left alone.
-    if (same || target.save()) return DONE;
+    if (same) return DONE;
+    // Another program may have written the target since it was read.
+    std::string why_not;
+    if (target.disk_change() == DiskChange::CHANGED &&
+        !confirm_overwrite_on_terminal(copy.target, why_not)) {
+        say(why_not);
+        return FAILED;
+    }
+    if (target.save()) return DONE;
     say("could not save " + copy.target + ": " + reason_for(errno));
     return FAILED;
 }

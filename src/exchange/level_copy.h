@@ -5,7 +5,9 @@
 // The source's level N (its map and its whole record: the three sprite
 // positions and the displacement) becomes the target's level M (N when not
 // given). The target is saved in its own format, atomically, or written to
-// --output; the source is only read. Refused, with the reason and nothing
+// --output; the source is only read. A target that another program wrote
+// since it was read is overwritten only when the user says so on the
+// terminal, as for an import. Refused, with the reason and nothing
 // written, when the target's engine has no level M or does not offer a cell
 // type the level holds.
 #pragma once
