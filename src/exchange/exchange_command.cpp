@@ -567,8 +567,38 @@ std::string level_file_name(const std::string& pattern, int level) {
     return name;
 }
 
+namespace {
+
+// The job an option that only shapes a job belongs to, for the message when
+// it comes without one; nullptr for any other option.
+const char* job_of_modifier(std::string_view name) {
+    if (name == "--json") return "--info";
+    if (name == "--output") return "--import-text, --import-tiles or --import-title";
+    for (const Modifier& modifier : MODIFIERS)
+        if (name == modifier.option && modifier.applies(Job::EXPORT_PNG)) return "--export-png";
+    return nullptr;
+}
+
+// "--json goes with --info" when such an option comes with no job at all.
+bool lone_modifier(const CommandLine& line, std::string& error) {
+    if (last_given(line, "--help") || last_given(line, "--version")) return false;
+    if (!first_job_option(line).empty()) return false;
+    for (const GivenOption& given : line.options)
+        if (const char* job = job_of_modifier(given.spec->name)) {
+            error = std::string(given.spec->name) + " goes with " + job + " (try --help)";
+            return true;
+        }
+    return false;
+}
+
+}  // namespace
+
 int run_exchange_command(const CommandLine& line) {
     if (const int status = run_merge_command(line); status >= 0) return status;
+    if (std::string lone; lone_modifier(line, lone)) {
+        say(lone);
+        return BAD_OPTION;
+    }
     if (!asks_for_a_job(line)) return -1;
     Request request;
     std::string error;

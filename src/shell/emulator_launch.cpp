@@ -21,6 +21,7 @@
 
 #include "dialogs/dialogs.h"
 #include "image/new_file.h"
+#include "shell/demo_start_level.h"
 #include "shell/play_test_folder.h"
 
 extern char** environ;
@@ -304,9 +305,10 @@ void command_play_test(EditSession& s) {
         notify(s, "Could not write the play-test snapshot");
         return;
     }
-    // No wider than the snapshot, inside a folder only its user may enter.
+    // No wider than the snapshot, inside a folder only its user may enter;
+    // the demo's copy starts at the level the editor shows.
     const std::string file = next_play_test_copy(s.image.extension());
-    const std::vector<uint8_t> bytes = s.image.encode();
+    const std::vector<uint8_t> bytes = play_test_copy_bytes(s.image, s.state.level);
     if (file.empty() || write_new_file(file, bytes.data(), bytes.size(),
                                        copy_mode_of(s.image.path().c_str())) != 0) {
         notify(s, "Could not write the play-test snapshot");

@@ -292,10 +292,11 @@ TEST(CommandLoop, HelpKeysShowTheHelpAndGiveTheScreenBack) {
                 EXPECT_EQ(screen.text(6, 23, 34), "T/Y: Next/previous cell type      ");
                 EXPECT_EQ(screen.text(21, 23, 9), "ESC= Quit");
                 const TextScreen second{more};
-                EXPECT_EQ(second.text(6, 28, 24), "Mighty Morris Editor 0.3");
-                EXPECT_EQ(second.text(9, 23, 34), "F: Flood fill with the cell type  ");
-                EXPECT_EQ(second.text(16, 23, 28), "F5: Play-test in an emulator");
-                EXPECT_EQ(second.text(17, 23, 29), "G: Overview of all the levels");
+                EXPECT_EQ(second.text(4, 28, 24), "Mighty Morris Editor 0.3");
+                EXPECT_EQ(second.text(7, 23, 34), "F: Flood fill with the cell type  ");
+                EXPECT_EQ(second.text(14, 23, 28), "F5: Play-test in an emulator");
+                EXPECT_EQ(second.text(15, 23, 29), "G: Overview of all the levels");
+                EXPECT_EQ(second.text(19, 23, 30), "MM, BB, KK; H, B, K place them");
             }
         }
     }

@@ -356,11 +356,9 @@ TEST_F(TerminalRunTest, StartUpFailuresLeaveTheTerminalAlone) {
         {"vga asked for", 80, 25, "-v", "Could not select a graphics mode\n"},
         {"cga asked for", 80, 25, "-c", "Could not select a graphics mode\n"},
         {"one column short", 79, 25, "",
-         "mmedit: the terminal is 79 x 25; the editor needs at least 80 x 25\n"
-         "Could not select a graphics mode\n"},
+         "mmedit: the terminal is 79 x 25; the editor needs at least 80 x 25\n"},
         {"one row short, mda asked for", 80, 24, "-m",
-         "mmedit: the terminal is 80 x 24; the editor needs at least 80 x 25\n"
-         "Could not select a graphics mode\n"},
+         "mmedit: the terminal is 80 x 24; the editor needs at least 80 x 25\n"},
         {"missing file", 80, 25, "absent.sna", "Could not load absent.sna\n"},
     };
     ASSERT_TRUE(demo_snapshot().write(path("demo.sna")));
