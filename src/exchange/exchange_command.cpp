@@ -22,6 +22,7 @@
 #include "exchange/title_picture.h"
 #include "image/bounded_read.h"
 #include "image/file_replace.h"
+#include "image/held_memory.h"
 #include "image/snapshot_image.h"
 
 namespace {
@@ -346,6 +347,13 @@ int export_pictures(SnapshotImage& image, const Request& request) {
 // After an import: the snapshot saved in its own format, or the image
 // written to --output; a snapshot that nothing changed is left alone.
 int save_import(SnapshotImage& image, const Request& request, int changed_bytes) {
+    // A tile that holds the tile pointer or the engine mark can move the
+    // game's memory off the tape.
+    const std::string missing = game_memory_not_held(image);
+    if (!missing.empty()) {
+        say("after the import the game needs memory the tape does not load: " + missing);
+        return FAILED;
+    }
     errno = 0;
     if (request.output) {
         if (image.save_to(request.output->c_str())) return DONE;

@@ -8,6 +8,7 @@
 #include "exchange/json_text.h"
 #include "exchange/level_facts.h"
 #include "image/snapshot_formats.h"
+#include "image/tape_container.h"
 
 namespace {
 
@@ -28,14 +29,50 @@ std::array<int, 256> cell_counts(const LevelMap& map) {
     return counts;
 }
 
+// One block of a tape: its kind and size, and for data its checksum, its
+// header or the header it follows, and where it lies in memory.
+std::string tape_block_json(const TapeContents& tape, size_t index) {
+    const TapeBlockFacts& facts = tape.blocks[index];
+    std::string json;
+    append(json, "%s\n    {\"block\": %u, \"id\": %u, \"kind\": %s, \"length\": %u",
+           index ? "," : "", static_cast<unsigned>(index), static_cast<unsigned>(facts.block.id),
+           json_string(tzx_block_name(facts.block.id)).c_str(),
+           static_cast<unsigned>(facts.block.length));
+    if (!facts.text.empty()) json += ", \"text\": " + json_string(facts.text);
+    if (facts.block.data_length >= 2) {
+        append(json, ", \"flag\": %u, \"checksum_ok\": %s", static_cast<unsigned>(facts.flag),
+               facts.checksum_ok ? "true" : "false");
+    }
+    if (facts.header) json += ", \"header\": " + json_string(tape_block_title(facts));
+    if (facts.header_of >= 0) append(json, ", \"data_of\": %d", facts.header_of);
+    if (facts.placed) {
+        append(json, ", \"placed\": {\"first\": %u, \"last\": %u}",
+               static_cast<unsigned>(facts.span.first), static_cast<unsigned>(facts.span.last));
+    }
+    return json + "}";
+}
+
 }  // namespace
 
 std::string game_summary_text(const SnapshotImage& image, const std::string& file_name) {
     std::string text;
-    text += file_name + ": " + format_name(image) + " snapshot, ";
+    const TapeContents* tape = image.tape();
+    text += file_name + ": " + format_name(image) + (tape ? " tape, " : " snapshot, ");
     append(text, "%s engine, plays %d of %d levels, %d cell types, tiles at 0x%04x\n",
            is_16k_engine(image) ? "16K" : "48K", level_count(image), max_level_count(image),
            offered_cell_types(image), tile_graphics_address(image));
+    if (tape) {
+        for (const std::string& line : tape_block_lines(*tape)) {
+            text += line;
+            text += '\n';
+        }
+        text += "placed:";
+        for (const AddressSpan& span : placed_spans(*tape)) {
+            text += ' ';
+            text += span_text(span);
+        }
+        text += '\n';
+    }
     for (int level = 0; level < max_level_count(image); ++level) {
         const LevelMap map = read_level_map(image, level);
         append(text, "level %2d:", level);
@@ -65,6 +102,16 @@ std::string game_summary_json(const SnapshotImage& image, const std::string& fil
     std::string json = "{\n";
     json += "  \"file\": " + json_string(file_name) + ",\n";
     json += "  \"format\": " + json_string(format_name(image)) + ",\n";
+    if (const TapeContents* tape = image.tape()) {
+        json += "  \"tape_blocks\": [";
+        for (size_t i = 0; i < tape->blocks.size(); ++i) json += tape_block_json(*tape, i);
+        json += "\n  ],\n  \"placed\": [";
+        const std::vector<AddressSpan> spans = placed_spans(*tape);
+        for (size_t i = 0; i < spans.size(); ++i)
+            append(json, "%s{\"first\": %u, \"last\": %u}", i ? ", " : "",
+                   static_cast<unsigned>(spans[i].first), static_cast<unsigned>(spans[i].last));
+        json += "],\n";
+    }
     append(json, "  \"engine\": \"%s\",\n", is_16k_engine(image) ? "16k" : "48k");
     append(json, "  \"level_count\": %d,\n  \"max_level_count\": %d,\n", level_count(image),
            max_level_count(image));

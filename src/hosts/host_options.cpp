@@ -141,7 +141,9 @@ const HostOption* host_option_table(size_t& count) {
 const char* host_usage() {
     static std::string usage;
     if (!usage.empty()) return usage.c_str();
-    usage = "usage: mmedit [HOST OPTIONS] [-v | -c | -m] [FILE.sna | FILE.z80 | FILE.szx]\n\n";
+    usage =
+        "usage: mmedit [HOST OPTIONS] [-v | -c | -m] [FILE.sna | FILE.z80 | FILE.szx | FILE.tap | "
+        "FILE.tzx]\n\n";
     // The automatic choice, as the table makes it.
     size_t count = 0;
     const HostEntry* hosts = host_entries(count);

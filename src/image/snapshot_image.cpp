@@ -17,6 +17,7 @@
 #include "image/regular_file.h"
 #include "image/snapshot_detect.h"
 #include "image/snapshot_formats.h"
+#include "image/tape_container.h"
 
 const char DEFAULT_SNAPSHOT_PATH[] = "mmorris.sna";
 
@@ -42,6 +43,7 @@ void SnapshotImage::show_view(const std::array<uint8_t, 3>& banks) {
 void SnapshotImage::poke_byte(uint16_t address, uint8_t value) {
     uint8_t* page = pages_[address >> 14];
     if (!page) return;
+    if (loaded_.tape && !loaded_.tape->held[address]) return;  // not on the tape
     history_.note_write(address, value);
     page[address & 0x3FFF] = value;
 }
