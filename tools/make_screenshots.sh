@@ -1,7 +1,8 @@
 #!/bin/sh
 # Pictures of the map screen of the demo snapshot for the README: the three
 # display modes as the window shows them (docs/map-vga.png, docs/map-cga.png,
-# docs/map-mda.png, 640 x 480) and the terminal host in an 80 x 25 tmux pane
+# docs/map-mda.png, 640 x 480), the level overview in VGA
+# (docs/overview-vga.png) and the terminal host in an 80 x 25 tmux pane
 # (docs/map-terminal.txt, the pane's text, and docs/map-terminal.png, that
 # text drawn in a monospaced font, without the text attributes), level 1 as
 # --export-png draws it (docs/level-1.png), and the web
@@ -66,6 +67,14 @@ for mode in vga cga mda; do
     convert "$work/map-$mode.png" -filter point -resize '640x480!' -strip "$root/docs/map-$mode.png"
     echo "docs/map-$mode.png"
 done
+
+# The level overview in VGA after the upgrade to the 48K engine, with level
+# 3 made the last one played and level 4 chosen.
+printf 'key U Y + + + L G RIGHT\nscreenshot %s\nkey ESC ESC Y\n' "$work/overview-vga.png" \
+    >"$work/overview.script"
+"$build/mmedit" --host=headless --adapter=vga --script="$work/overview.script" -v "$work/demo.sna"
+convert "$work/overview-vga.png" -filter point -resize '640x480!' -strip "$root/docs/overview-vga.png"
+echo "docs/overview-vga.png"
 
 # A level as --export-png draws it: the map alone, each pixel 2 x 2.
 "$build/mmedit" --export-png="$root/docs/level-1.png" --level=1 --png-scale=2 "$work/demo.sna"

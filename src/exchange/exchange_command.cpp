@@ -12,6 +12,8 @@
 #include "display/display_mode.h"
 #include "exchange/game_summary.h"
 #include "exchange/game_text.h"
+#include "exchange/level_check.h"
+#include "exchange/level_copy.h"
 #include "exchange/level_picture.h"
 #include "exchange/merge_command.h"
 #include "exchange/overwrite_prompt.h"
@@ -45,7 +47,9 @@ enum class Job {
     IMPORT_TILES,
     EXPORT_TITLE,
     IMPORT_TITLE,
-    INFO
+    INFO,
+    CHECK,
+    COPY_LEVEL
 };
 
 struct JobName {
@@ -55,10 +59,16 @@ struct JobName {
 };
 
 constexpr JobName JOBS[] = {
-    {"--export-png", Job::EXPORT_PNG, true},     {"--export-text", Job::EXPORT_TEXT, true},
-    {"--import-text", Job::IMPORT_TEXT, true},   {"--export-tiles", Job::EXPORT_TILES, true},
-    {"--import-tiles", Job::IMPORT_TILES, true}, {"--export-title", Job::EXPORT_TITLE, true},
-    {"--import-title", Job::IMPORT_TITLE, true}, {"--info", Job::INFO, false},
+    {"--export-png", Job::EXPORT_PNG, true},
+    {"--export-text", Job::EXPORT_TEXT, true},
+    {"--import-text", Job::IMPORT_TEXT, true},
+    {"--export-tiles", Job::EXPORT_TILES, true},
+    {"--import-tiles", Job::IMPORT_TILES, true},
+    {"--export-title", Job::EXPORT_TITLE, true},
+    {"--import-title", Job::IMPORT_TITLE, true},
+    {"--info", Job::INFO, false},
+    {"--check", Job::CHECK, false},
+    {"--copy-level", Job::COPY_LEVEL, true},
 };
 
 // The options that only shape one kind of job, and the jobs they shape.
@@ -70,16 +80,25 @@ struct Modifier {
 bool is_png_export(Job job) {
     return job == Job::EXPORT_PNG;
 }
-bool is_import(Job job) {
-    return job == Job::IMPORT_TEXT || job == Job::IMPORT_TILES || job == Job::IMPORT_TITLE;
+bool takes_level(Job job) {
+    return job == Job::EXPORT_PNG || job == Job::EXPORT_TEXT || job == Job::IMPORT_TEXT ||
+           job == Job::COPY_LEVEL;
 }
-bool is_info(Job job) {
-    return job == Job::INFO;
+bool writes_snapshot(Job job) {
+    return job == Job::IMPORT_TEXT || job == Job::IMPORT_TILES || job == Job::IMPORT_TITLE ||
+           job == Job::COPY_LEVEL;
+}
+bool is_report(Job job) {
+    return job == Job::INFO || job == Job::CHECK;
+}
+bool is_text_import(Job job) {
+    return job == Job::IMPORT_TEXT;
 }
 
 constexpr Modifier MODIFIERS[] = {
-    {"--level", is_png_export},  {"--mode", is_png_export}, {"--png-scale", is_png_export},
-    {"--aspect", is_png_export}, {"--output", is_import},   {"--json", is_info},
+    {"--level", takes_level},      {"--mode", is_png_export},     {"--png-scale", is_png_export},
+    {"--aspect", is_png_export},   {"--output", writes_snapshot}, {"--json", is_report},
+    {"--partial", is_text_import},
 };
 
 struct Request {
@@ -90,6 +109,7 @@ struct Request {
     std::optional<std::string> level, mode, scale, aspect, output;
     bool json = false;
     bool force = false;  // no warning for a snapshot unlike the game
+    bool partial = false;
 };
 
 void say(const std::string& message) {
@@ -170,6 +190,8 @@ bool parse_request(const CommandLine& line, Request& request, std::string& error
             request.json = true;
         } else if (name == "--force") {
             request.force = true;
+        } else if (name == "--partial") {
+            request.partial = true;
         } else {
             error = shown(name) + " does not go with " + first_job_option(line) + " (try --help)";
             return false;
@@ -187,6 +209,15 @@ bool parse_request(const CommandLine& line, Request& request, std::string& error
         error = request.job_option + "=- : standard input and output are for the text form only";
         return false;
     }
+    return true;
+}
+
+// A level number of --level: decimal digits, at most three.
+bool parse_level_number(const std::string& text, int& level) {
+    if (text.empty() || text.size() > 3 ||
+        text.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    level = std::stoi(text);
     return true;
 }
 
@@ -232,12 +263,11 @@ bool parse_picture_options(const Request& request, PictureRequest& picture, std:
     }
     if (request.level && *request.level != "all") {
         const std::string& s = *request.level;
-        if (s.empty() || s.size() > 3 || s.find_first_not_of("0123456789") != std::string::npos) {
+        if (!parse_level_number(s, picture.level)) {
             error = "--level=" + shown(s) + ": a level is a number from 0, or all";
             return false;
         }
         picture.all_levels = false;
-        picture.level = std::stoi(s);
     }
     if (!valid_level_pattern(request.file, picture.all_levels)) {
         error = "--export-png=" + shown(request.file) +
@@ -391,7 +421,30 @@ int save_import(SnapshotImage& image, const Request& request, int changed_bytes)
     return FAILED;
 }
 
+// The level of --level for the text form and the level copy: -1 for none
+// (or "all" with an export), else a number. False, said, when it is neither.
+bool parse_text_level(const Request& request, int& level) {
+    level = -1;
+    if (!request.level || (*request.level == "all" && request.job == Job::EXPORT_TEXT)) return true;
+    if (parse_level_number(*request.level, level)) return true;
+    say("--level=" + *request.level + ": a level is a number from 0" +
+        (request.job == Job::EXPORT_TEXT ? ", or all" : ""));
+    return false;
+}
+
+// Whether the loaded snapshot has the level; says so when not.
+bool snapshot_has_level(const SnapshotImage& image, int level) {
+    if (level < max_level_count(image)) return true;
+    say("--level=" + std::to_string(level) + ": the " + (is_16k_engine(image) ? "16K" : "48K") +
+        " engine has levels 0-" + std::to_string(max_level_count(image) - 1));
+    return false;
+}
+
 int import_text(SnapshotImage& image, const Request& request) {
+    TextImportOptions options;
+    options.partial = request.partial;
+    if (!parse_text_level(request, options.as_level)) return BAD_OPTION;
+    if (options.as_level >= 0 && !snapshot_has_level(image, options.as_level)) return BAD_OPTION;
     std::vector<uint8_t> bytes;
     std::string error;
     if (!read_input(request.file, bytes, error)) {
@@ -401,7 +454,7 @@ int import_text(SnapshotImage& image, const Request& request) {
     const std::string name = request.file == "-" ? STANDARD_INPUT_NAME : shown(request.file);
     const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     int changed = 0;
-    if (!import_game_text(image, text, name, error, &changed)) {
+    if (!import_game_text(image, text, name, error, &changed, options)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return FAILED;
     }
@@ -436,7 +489,10 @@ int import_picture(SnapshotImage& image, const Request& request) {
 }
 
 int export_text(const SnapshotImage& image, const Request& request) {
-    const std::string text = export_game_text(image);
+    int level = -1;
+    if (!parse_text_level(request, level)) return BAD_OPTION;
+    if (level >= 0 && !snapshot_has_level(image, level)) return BAD_OPTION;
+    const std::string text = level >= 0 ? export_level_text(image, level) : export_game_text(image);
     std::string error;
     if (request.file == "-") {
         if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() ||
@@ -477,6 +533,16 @@ int run_job(SnapshotImage& image, const Request& request) {
         std::fputs(summary.c_str(), stdout);
         return std::fflush(stdout) == 0 ? DONE : FAILED;
     }
+    case Job::CHECK: {
+        const std::vector<CheckFinding> findings = check_game(image);
+        const std::string report = request.json
+                                       ? check_report_json(image, request.snapshot, findings)
+                                       : check_report_text(request.snapshot, findings);
+        std::fputs(report.c_str(), stdout);
+        if (std::fflush(stdout) != 0) return FAILED;
+        return findings.empty() ? DONE : FAILED;
+    }
+    case Job::COPY_LEVEL:
     case Job::NONE:
         break;
     }
@@ -491,15 +557,22 @@ const char* exchange_usage() {
            "  --export-png=PATTERN  each level's map as a PNG; %d or %02d in PATTERN is\n"
            "                       the level, with --level=N|all (default all),\n"
            "                       --mode=vga|cga|mda, --png-scale=1-8, --aspect=square|pc\n"
-           "  --export-text=FILE   the game's data as text (- for standard output)\n"
+           "  --export-text=FILE   the game's data as text (- for standard output);\n"
+           "                       --level=N for that level alone\n"
            "  --import-text=FILE   the text back in (- for standard input), checked\n"
-           "                       first; saves the snapshot, or --output=FILE\n"
+           "                       first; saves the snapshot, or --output=FILE;\n"
+           "                       --partial takes a text of some sections only,\n"
+           "                       --level=M with it puts its one level at level M\n"
+           "  --copy-level=SOURCE:N  level N of snapshot SOURCE becomes level N, or\n"
+           "                       --level=M, of FILE.SNA (--output=FILE as above)\n"
            "  --export-tiles=FILE  the tiles as one PNG sheet, 16 a row\n"
            "  --import-tiles=FILE  a sheet back in (--output=FILE as above)\n"
            "  --export-title=FILE  the title picture as a 64 x 20 PNG\n"
            "  --import-title=FILE  the title back in (--output=FILE as above)\n"
            "  --info               the levels, sprites and cells, and whether the file\n"
            "                       looks like the game; --json for JSON\n"
+           "  --check              what would surprise a player, level by level (--json\n"
+           "                       for JSON); exits with 1 when it finds anything\n"
            "  --merge BASE OURS THEIRS [PATH]\n"
            "                       merge three snapshots of the game (git's %O %A %B\n"
            "                       %P) cell by cell into OURS; status 1 on conflicts\n";
@@ -597,6 +670,27 @@ int run_exchange_command(const CommandLine& line) {
             say(error);
             return BAD_OPTION;
         }
+    }
+    int level = -1;
+    if ((request.job == Job::EXPORT_TEXT || request.job == Job::IMPORT_TEXT ||
+         request.job == Job::COPY_LEVEL) &&
+        !parse_text_level(request, level))
+        return BAD_OPTION;
+    if (request.job == Job::IMPORT_TEXT && request.level && !request.partial) {
+        say("--level with --import-text needs --partial (a whole text holds every level)");
+        return BAD_OPTION;
+    }
+    if (request.job == Job::COPY_LEVEL) {
+        LevelCopy copy;
+        if (!parse_level_source(request.file, copy.source, copy.from)) {
+            say("--copy-level=" + request.file +
+                ": name the source and its level, as in --copy-level=other.sna:3");
+            return BAD_OPTION;
+        }
+        copy.target = request.snapshot;
+        copy.to = level >= 0 ? level : copy.from;
+        copy.output = request.output;
+        return copy_level_between_snapshots(copy);
     }
     SnapshotImage image;
     image.set_path(request.snapshot);

@@ -5,10 +5,12 @@
 //
 //   --export-png=PATTERN [--level=N|all] [--mode=vga|cga|mda]
 //                        [--png-scale=K] [--aspect=square|pc]
-//   --export-text=FILE|-        --import-text=FILE|- [--output=FILE]
+//   --export-text=FILE|- [--level=N]
+//   --import-text=FILE|- [--partial [--level=M]] [--output=FILE]
+//   --copy-level=SOURCE:N [--level=M] [--output=FILE]
 //   --export-tiles=FILE.png     --import-tiles=FILE.png [--output=FILE]
 //   --export-title=FILE.png     --import-title=FILE.png [--output=FILE]
-//   --info [--json]
+//   --info [--json]             --check [--json]
 //   --merge BASE OURS THEIRS [PATH]   (exchange/merge_command.h)
 //
 // Any other option belongs to no job and is refused; a file argument names
@@ -20,8 +22,9 @@
 
 // The process exit status of the job the arguments ask for, or -1 when they
 // ask for none (they are then the editor's). 0 when the job is done, 1 when
-// a file cannot be loaded, read, written or imported, 2 for a bad option;
-// every failure is explained on the standard error stream.
+// a file cannot be loaded, read, written or imported (and when --check
+// finds anything), 2 for a bad option; every failure is explained on the
+// standard error stream.
 int run_exchange_command(const CommandLine& line);
 
 // The jobs' part of --help.

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "exchange/game_text.h"
+#include "exchange/json_text.h"
 #include "exchange/level_facts.h"
 #include "image/game_check.h"
 #include "image/snapshot_formats.h"
@@ -29,33 +30,6 @@ std::array<int, 256> cell_counts(const LevelMap& map) {
     std::array<int, 256> counts{};
     for (uint8_t cell : map) ++counts[cell];
     return counts;
-}
-
-// A JSON string: quotes, backslashes and the control characters (C0, DEL,
-// C1) escaped, a byte that is not valid UTF-8 as U+FFFD; other characters
-// as they are.
-std::string json_string(const std::string& text) {
-    std::string out = "\"";
-    size_t at = 0;
-    while (at < text.size()) {
-        char32_t character = 0;
-        const size_t length = decode_utf8(text.data(), text.size(), at, character);
-        if (length == 0) {
-            out += "\\ufffd";
-            ++at;
-            continue;
-        }
-        if (character == '"' || character == '\\') {
-            out += '\\';
-            out += static_cast<char>(character);
-        } else if (character < 0x20 || (character >= 0x7F && character <= 0x9F)) {
-            append(out, "\\u%04x", static_cast<unsigned>(character));
-        } else {
-            out.append(text, at, length);
-        }
-        at += length;
-    }
-    return out + "\"";
 }
 
 // One block of a tape: its kind and size, and for data its checksum, its

@@ -14,7 +14,8 @@
 //
 // A "#" starts a comment, except that a row of a tile or the title may begin
 // with "#": there a comment is a "#" followed by a blank (or nothing).
-// Every section must be there once. Values the snapshot already holds are
+// Every section must be there once (a partial import takes any of them,
+// each whole, and leaves the rest of the game alone). Values the snapshot already holds are
 // kept as they are even where the text could not set them (a cell type the
 // 16K engine does not offer, an off-map sprite), so that any snapshot makes
 // the round trip unchanged.
@@ -42,6 +43,19 @@ inline constexpr TextSprite TEXT_SPRITES[3] = {
 // The text of the image now. It depends on the game alone, not on the
 // file's name or place.
 std::string export_game_text(const SnapshotImage& image);
+// The text of one level alone (with the engine line, but no level count),
+// for a partial import into this or another snapshot.
+std::string export_level_text(const SnapshotImage& image, int level);
+
+struct TextImportOptions {
+    // Sections the text does not hold stay as they are; the engine line,
+    // when there is one, may name the other engine, since every value is
+    // checked against the snapshot anyway.
+    bool partial = false;
+    // With `partial`, 0 or more: the text holds one level section, whatever
+    // its number, and it goes to this level.
+    int as_level = -1;
+};
 
 // Reads `text`, checks all of it against the image, and only then writes
 // the bytes that change. False with `error` set to one line "NAME:LINE:
@@ -49,4 +63,5 @@ std::string export_game_text(const SnapshotImage& image);
 // image untouched, when anything is amiss. `changed_bytes` counts the bytes
 // written. NAME is used as given: the caller makes it printable.
 bool import_game_text(SnapshotImage& image, std::string_view text, const std::string& text_name,
-                      std::string& error, int* changed_bytes = nullptr);
+                      std::string& error, int* changed_bytes = nullptr,
+                      const TextImportOptions& options = {});

@@ -167,11 +167,12 @@ LineWords split_line(std::string_view line) {
 class TextReader {
 public:
     TextReader(SnapshotImage& image, std::string_view text, const std::string& name,
-               std::string& error)
+               std::string& error, const TextImportOptions& options)
         : image_(image),
           text_(text),
           name_(name),
           error_(error),
+          options_(options),
           levels_(static_cast<size_t>(max_level_count(image_))),
           tiles_(static_cast<size_t>(offered_cell_types(image_))) {}
 
@@ -211,11 +212,20 @@ private:
 
     const char* engine_name() const { return is_16k_engine(image_) ? "16K" : "48K"; }
 
+    // The level section being read, by the number the text gives it and,
+    // when it goes to another level, that one too.
+    std::string level_name() const {
+        std::string name = "level " + std::to_string(text_level_);
+        if (text_level_ != current_level_)
+            name += " (as level " + std::to_string(current_level_) + ")";
+        return name;
+    }
+
     // What is being filled with rows, for messages.
     std::string rows_owner() const {
         switch (rows_) {
         case Rows::MAP:
-            return "the map of level " + std::to_string(current_level_);
+            return "the map of " + level_name();
         case Rows::TILE:
             return "tile " + hex2(current_tile_);
         case Rows::TITLE:
@@ -372,9 +382,7 @@ private:
         if (!level) return false;
         if (keyword == "map") {
             if (!arguments(number, words, 0, "map")) return false;
-            if (!once(number, level->map_line,
-                      "the map of level " + std::to_string(current_level_)))
-                return false;
+            if (!once(number, level->map_line, "the map of " + level_name())) return false;
             rows_ = Rows::MAP;
             return true;
         }
@@ -390,7 +398,7 @@ private:
         const bool is_16k = equals_ignoring_case(words[1], "16k");
         if (!is_16k && !equals_ignoring_case(words[1], "48k"))
             return fail(number, "the engine is 16k or 48k, not " + quoted(words[1]));
-        if (is_16k != is_16k_engine(image_))
+        if (is_16k != is_16k_engine(image_) && !options_.partial)
             return fail(number, std::string("the text is for the ") + (is_16k ? "16K" : "48K") +
                                     " engine, but " + printable_text(image_.path()) + " has the " +
                                     engine_name() + " engine" +
@@ -419,6 +427,16 @@ private:
         int level = 0;
         if (!parse_decimal(words[1], 0, 99999, level) || words[1][0] == '+')
             return fail(number, "a level number is 0 or more, not " + quoted(words[1]));
+        text_level_ = level;
+        if (options_.as_level >= 0) {
+            if (first_level_line_)
+                return fail(number, "a second level section; importing as level " +
+                                        std::to_string(options_.as_level) +
+                                        " takes one (the first is on line " +
+                                        std::to_string(first_level_line_) + ")");
+            first_level_line_ = number;
+            level = options_.as_level;
+        }
         if (level >= max_level_count(image_))
             return fail(number, "level " + std::to_string(level) + ": the " + engine_name() +
                                     " engine has levels 0-" +
@@ -453,9 +471,7 @@ private:
         const char* name = TEXT_SPRITES[which].name;
         const std::string usage = std::string(name) + " ROW COLUMN";
         SpriteText& sprite = level.sprites[which];
-        if (!once(number, sprite.line,
-                  std::string(name) + " of level " + std::to_string(current_level_)))
-            return false;
+        if (!once(number, sprite.line, std::string(name) + " of " + level_name())) return false;
         const uint16_t stored = get_level_word(image_, TEXT_SPRITES[which].slot, current_level_);
         if (words.size() == 2 && words[1].substr(0, 5) == "word=") {
             uint16_t word = 0;
@@ -485,8 +501,7 @@ private:
     bool parse_displacement(int number, const std::vector<std::string_view>& words,
                             LevelText& level) {
         DisplacementText& d = level.displacement;
-        if (!once(number, d.line, "the displacement of level " + std::to_string(current_level_)))
-            return false;
+        if (!once(number, d.line, "the displacement of " + level_name())) return false;
         std::optional<int> dy, dx;
         for (size_t i = 1; i < words.size(); ++i) {
             const std::string_view w = words[i];
@@ -524,9 +539,8 @@ private:
         level.row_lines[static_cast<size_t>(row)] = number;
         if (++level.map_rows == MAP_ROWS) finish_rows();
         if (words.size() != MAP_COLUMNS)
-            return fail(number, "row " + std::to_string(row) + " of the map of level " +
-                                    std::to_string(current_level_) + " has " +
-                                    std::to_string(words.size()) + " cells, 32 expected");
+            return fail(number, "row " + std::to_string(row) + " of the map of " + level_name() +
+                                    " has " + std::to_string(words.size()) + " cells, 32 expected");
         const uint16_t base = level_map_address(image_, current_level_);
         for (int column = 0; column < MAP_COLUMNS; ++column) {
             const std::string_view cell = words[static_cast<size_t>(column)];
@@ -571,12 +585,19 @@ private:
         rows_ = Rows::NONE;
     }
 
+    // A whole text has every section; a partial one any of them, but each
+    // section it has is whole.
     bool check_complete() {
-        if (!engine_line_) fail(last_line_, "the \"engine\" line is missing");
-        if (!levels_line_) fail(last_line_, "the \"levels\" line is missing");
+        const bool partial = options_.partial;
+        if (options_.as_level >= 0 && !first_level_line_)
+            return fail(last_line_,
+                        "no level section to import as level " + std::to_string(options_.as_level));
+        if (!engine_line_ && !partial) fail(last_line_, "the \"engine\" line is missing");
+        if (!levels_line_ && !partial) fail(last_line_, "the \"levels\" line is missing");
         for (size_t l = 0; l < levels_.size(); ++l) {
             const LevelText& level = levels_[l];
             const std::string name = "level " + std::to_string(l);
+            if (!level.line && partial) continue;
             if (!level.line) {
                 fail(last_line_, name + " is missing");
                 continue;
@@ -588,9 +609,9 @@ private:
             if (!level.map_line) fail(level.line, name + " has no map");
         }
         for (size_t t = 0; t < tiles_.size(); ++t)
-            if (!tiles_[t].line)
+            if (!tiles_[t].line && !partial)
                 fail(last_line_, "tile " + hex2(static_cast<int>(t)) + " is missing");
-        if (!title_.line) fail(last_line_, "the title is missing");
+        if (!title_.line && !partial) fail(last_line_, "the title is missing");
         return fault_count_ == 0;
     }
 
@@ -642,7 +663,7 @@ private:
     // still gathered, so that every fault of the text shows in one run.
     bool gather(StagedWrites& writes) {
         bool ok = true;
-        if (!is_16k_engine(image_) && level_count_ != level_count(image_)) {
+        if (levels_line_ && !is_16k_engine(image_) && level_count_ != level_count(image_)) {
             const auto count = static_cast<uint8_t>(level_count_);
             if (!request(writes, LEVEL_COUNT_ADDRESS, count, levels_line_, "levels") ||
                 !request(writes, LEVEL_COUNT_COPY_ADDRESS, count, levels_line_, "levels"))
@@ -650,6 +671,7 @@ private:
         }
         for (size_t l = 0; l < levels_.size(); ++l) {
             const LevelText& level = levels_[l];
+            if (!level.line) continue;
             const int number = static_cast<int>(l);
             const std::string name = "level " + std::to_string(l);
             const uint16_t base = level_map_address(image_, number);
@@ -674,6 +696,7 @@ private:
         }
         const uint16_t tiles = tile_graphics_address(image_);
         for (size_t t = 0; t < tiles_.size(); ++t) {
+            if (!tiles_[t].line) continue;
             for (int row = 0; row < TILE_ROWS; ++row) {
                 const std::string_view bits = tiles_[t].row_text[static_cast<size_t>(row)];
                 uint8_t byte = 0;
@@ -690,7 +713,8 @@ private:
             }
         }
         bool title_ok = true;
-        for (int row = 0; title_ok && row < static_cast<int>(TITLE_HEIGHT); row += 2) {
+        for (int row = 0; title_.line && title_ok && row < static_cast<int>(TITLE_HEIGHT);
+             row += 2) {
             for (int column = 0; title_ok && column < static_cast<int>(TITLE_WIDTH); column += 2) {
                 const uint16_t address = title_byte_address(column, row);
                 uint8_t byte = image_.peek_byte(address);
@@ -717,6 +741,7 @@ private:
     std::string_view text_;
     const std::string& name_;
     std::string& error_;
+    TextImportOptions options_;
     std::vector<LevelText> levels_;
     std::vector<BitmapText> tiles_;
     BitmapText title_;
@@ -732,6 +757,8 @@ private:
     Section section_ = Section::NONE;
     Rows rows_ = Rows::NONE;
     int current_level_ = 0;
+    int text_level_ = 0;        // the number the text gives current_level_
+    int first_level_line_ = 0;  // with as_level: the line of the one level section
     int current_tile_ = 0;
     std::string finished_rows_;  // the block whose last row was the last content line
     int finished_rows_wanted_ = 0;
@@ -740,7 +767,7 @@ private:
 }  // namespace
 
 bool import_game_text(SnapshotImage& image, std::string_view text, const std::string& text_name,
-                      std::string& error, int* changed_bytes) {
-    TextReader reader(image, text, text_name, error);
+                      std::string& error, int* changed_bytes, const TextImportOptions& options) {
+    TextReader reader(image, text, text_name, error, options);
     return reader.read(changed_bytes);
 }

@@ -58,29 +58,48 @@ void write_bits(std::string& text, uint8_t bits) {
     for (int column = 0; column < 8; ++column) text += (bits & (0x80 >> column)) ? '#' : '.';
 }
 
-}  // namespace
-
-std::string export_game_text(const SnapshotImage& image) {
-    std::string text;
-    text.reserve(is_16k_engine(image) ? 16000 : 150000);
+// The first lines: the format, what the text holds, how to read it, the
+// engine. Nothing here names the file: the text of one game is the same
+// wherever the snapshot lies (git hands a diff's two sides over as files in
+// a temporary folder), so that a diff shows only the game.
+void write_opening(const SnapshotImage& image, std::string& text, const std::string& what) {
     append(text, "%s %d\n", TEXT_FORMAT_NAME, TEXT_FORMAT_VERSION);
-    // Nothing here names the file: the text of one game is the same
-    // wherever the snapshot lies (git hands a diff's two sides over as
-    // files in a temporary folder), so that a diff shows only the game.
-    text += "# The game data of a Mighty Morris snapshot, written by mmedit " MMEDIT_VERSION ".\n";
+    text += "# " + what + ", written by mmedit " MMEDIT_VERSION ".\n";
     text +=
         "# Levels, rows and columns count from 0 (rows 0-23 from the top, columns 0-31\n"
         "# from the left); cell types and tiles are hexadecimal; # is ink in a tile.\n";
     append(text, "engine %s\n", is_16k_engine(image) ? "16k" : "48k");
+}
+
+void write_level_section(const SnapshotImage& image, std::string& text, int level) {
+    const LevelMap map = read_level_map(image, level);
+    append(text, "\nlevel %d\n", level);
+    for (const TextSprite& sprite : TEXT_SPRITES) write_sprite(image, text, sprite, level);
+    write_displacement(image, text, map, level);
+    write_map(text, map);
+}
+
+}  // namespace
+
+std::string export_level_text(const SnapshotImage& image, int level) {
+    std::string text;
+    text.reserve(4000);
+    write_opening(image, text, "Level " + std::to_string(level) + " of a Mighty Morris snapshot");
+    text +=
+        "# Only this level: take it in with --import-text --partial, under another\n"
+        "# number with --level=N.\n";
+    write_level_section(image, text, level);
+    return text;
+}
+
+std::string export_game_text(const SnapshotImage& image) {
+    std::string text;
+    text.reserve(is_16k_engine(image) ? 16000 : 150000);
+    write_opening(image, text, "The game data of a Mighty Morris snapshot");
     append(text, "levels %d\n", level_count(image));
 
-    for (int level = 0; level < max_level_count(image); ++level) {
-        const LevelMap map = read_level_map(image, level);
-        append(text, "\nlevel %d\n", level);
-        for (const TextSprite& sprite : TEXT_SPRITES) write_sprite(image, text, sprite, level);
-        write_displacement(image, text, map, level);
-        write_map(text, map);
-    }
+    for (int level = 0; level < max_level_count(image); ++level)
+        write_level_section(image, text, level);
 
     const uint16_t tiles = tile_graphics_address(image);
     for (int type = 0; type < offered_cell_types(image); ++type) {

@@ -17,3 +17,6 @@ inline constexpr KeyCode KEY_HELP = 63;
 inline constexpr KeyCode KEY_MOUSE = -32;
 // Beyond any typed character: F5.
 inline constexpr KeyCode KEY_PLAY_TEST = 0x13F;
+// Page Up and Page Down (the level overview's pages).
+inline constexpr KeyCode KEY_PAGE_UP = 0x149;
+inline constexpr KeyCode KEY_PAGE_DOWN = 0x151;

@@ -23,9 +23,11 @@ constexpr ExtendedKey EXTENDED_KEYS[] = {
     {0x3F, KEY_PLAY_TEST},  // F5
     {0x44, KEY_ESC},        // F10
     {0x48, KEY_UP},         // Up arrow
+    {0x49, KEY_PAGE_UP},    // Page Up
     {0x4B, KEY_LEFT},       // Left arrow
     {0x4D, KEY_RIGHT},      // Right arrow
     {0x50, KEY_DOWN},       // Down arrow
+    {0x51, KEY_PAGE_DOWN},  // Page Down
 };
 
 }  // namespace

@@ -336,6 +336,7 @@ const MapCommand MAP_COMMANDS[] = {
      {nullptr, "F5: Play-test in an emulator"},
      "*F5*",
      "F5"},
+    {{'G', 'g'}, plain<command_overview>, {nullptr, "G: Overview of all the levels"}, "*G*", "G"},
     // The clicks are named in the entries of SPACE and of T and Y.
     {{KEY_MOUSE}, click, {nullptr, nullptr}, nullptr, nullptr},
     // The break: the PC ends the program before the loop reads a key.

@@ -1,4 +1,4 @@
-// The four commands that open a sub-mode, each followed by the redraws of
+// The commands that open a sub-mode, each followed by the redraws of
 // whatever the sub-mode may have changed or drawn over.
 #include "shell/submode_commands.h"
 
@@ -8,6 +8,8 @@
 #include "image/held_memory.h"
 #include "mapview/map_screen.h"
 #include "mapview/teleport_mode.h"
+#include "overview/overview_screen.h"
+#include "session/engine_facts.h"
 #include "tileedit/tile_editor.h"
 #include "titleedit/title_editor.h"
 
@@ -69,6 +71,17 @@ void command_edit_tile(EditSession& s) {
 
 void command_edit_title(EditSession& s) {
     if (edit_title(s) == 1) s.state.changed = 1;
+    draw_background(s);
+    draw_map(s);
+    draw_cell_panel(s);
+    show_cursor(s);
+}
+
+void command_overview(EditSession& s) {
+    const int chosen = run_overview(s);
+    if (chosen >= 0) s.state.level = static_cast<int16_t>(chosen);
+    // An undo in the overview may have reached back past an engine upgrade.
+    clamp_to_image(s.state, s.image);
     draw_background(s);
     draw_map(s);
     draw_cell_panel(s);

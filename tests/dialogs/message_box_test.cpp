@@ -41,7 +41,7 @@ std::vector<BoxLine> help_lines() {
     return lines;
 }
 
-// The second page: fifteen lines, so a smaller box lower down, drawn over the
+// The second page: sixteen lines, so a smaller box lower down, drawn over the
 // map screen and not over what is left of the first page.
 std::vector<BoxLine> second_help_lines() {
     const char* keys[] = {
@@ -49,13 +49,13 @@ std::vector<BoxLine> second_help_lines() {
         "E: Outlined rectangle (E, move, E)", "M: Mark a corner of a block       ",
         "C: Copy the marked block          ", "V: Paste the block at the cursor  ",
         "ESC with a mark set: cancel it    ", "F5: Play-test in an emulator      ",
-        "",
+        "G: Overview of all the levels     ", "",
         "In VGA Morris is blue, Bell red,  ", "Keeper magenta; in monochrome     ",
         "MM, BB, KK; H, B, K place them    ",
     };
-    std::vector<BoxLine> lines = {{5, 8, 28, "Mighty Morris Editor 0.3"},
-                                  {6, 15, 35, "Keys (2/2)"}};
-    int row = 8;
+    std::vector<BoxLine> lines = {{4, 8, 28, "Mighty Morris Editor 0.3"},
+                                  {5, 15, 35, "Keys (2/2)"}};
+    int row = 7;
     for (const char* key : keys) {
         if (*key) lines.push_back({row, 3, 23, key});
         ++row;
@@ -71,7 +71,7 @@ const std::vector<DialogCase>& dialog_cases() {
              queue_bytes(s, {0, 0x48});  // Up arrow: the whole key turns the page
              show_map_help(s);
          },
-         {2, 4, 36, 17},
+         {2, 3, 36, 18},
          second_help_lines()},
         {"revert",
          [](EditSession& s) {

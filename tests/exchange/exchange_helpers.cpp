@@ -41,6 +41,33 @@ SnapshotBuilder varied_48k_snapshot() {
     return game;
 }
 
+SnapshotBuilder other_48k_snapshot() {
+    SnapshotBuilder game(FixtureEngine::K48);
+    for (int level = 0; level < 42; ++level) {
+        for (int row = 0; row < 24; ++row)
+            for (int column = 0; column < 32; ++column)
+                game.cell(level, row, column,
+                          static_cast<uint8_t>((row * 5 + column + level * 3) % 17 + 1));
+        game.sprite_position(3, level, (level + 1) % 22, 1);
+        game.sprite_position(1, level, 20, (level * 7) % 30);
+        game.sprite_position(2, level, 2, 26);
+        game.displacement(level, static_cast<int16_t>(level * 11 + 3));
+    }
+    game.level_count(30);
+    return game;
+}
+
+SnapshotBuilder with_level_of(SnapshotBuilder game, const SnapshotBuilder& source, int from,
+                              int to) {
+    for (uint16_t i = 0; i < 768; ++i)
+        game.byte(static_cast<uint16_t>(game.map_address(to) + i),
+                  source.at(static_cast<uint16_t>(source.map_address(from) + i)));
+    for (uint16_t i = 0; i < 8; ++i)
+        game.byte(static_cast<uint16_t>(0x6FD7 + 8 * to + i),
+                  source.at(static_cast<uint16_t>(0x6FD7 + 8 * from + i)));
+    return game;
+}
+
 std::vector<std::string> split_lines(const std::string& text) {
     std::vector<std::string> lines;
     std::istringstream in(text);

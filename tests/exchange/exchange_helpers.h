@@ -13,6 +13,14 @@
 // a lowered level count, tiles and title pixels.
 SnapshotBuilder varied_48k_snapshot();
 
+// Another 48K game, every level unlike those of varied_48k_snapshot().
+SnapshotBuilder other_48k_snapshot();
+
+// `game` with its level `to` made a copy of level `from` of `source`: the
+// map and the record, by the builder's own addresses.
+SnapshotBuilder with_level_of(SnapshotBuilder game, const SnapshotBuilder& source, int from,
+                              int to);
+
 std::vector<std::string> split_lines(const std::string& text);
 std::string join_lines(const std::vector<std::string>& lines);
 // The index of the first line equal to `line` at or after `from`, or

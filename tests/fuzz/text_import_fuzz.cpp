@@ -1,11 +1,14 @@
-// The text import on any text, over a 16K or a 48K game (bit 0 of the first
-// byte chooses). A text that is refused leaves the image as it was; a text
-// that is taken writes only values its fields allow (a cell type the engine
-// offers, a sprite on the map, 1 to 42 levels; a value out of range only
-// where the image held it already) and gives an image whose own export is
-// taken back without a change. With bit 1 set the rest is no text but
-// changes to the game (address low, high, value), and the export of that
-// image must import back without changing a byte, whatever it holds.
+// The text import on any text, over a 16K or a 48K game, whole or partial,
+// partial ones also under another level number. The first byte chooses: bit
+// 0 the engine, bit 2 a partial import, bits 3-7 the level to import as
+// (none when beyond the engine's levels). A text that is refused leaves the
+// image as it was; a text that is taken writes only values its fields allow
+// (a cell type the engine offers, a sprite on the map, 1 to 42 levels; a
+// value out of range only where the image held it already) and gives an
+// image whose own export is taken back without a change. With bit 1 set the
+// rest is no text but changes to the game (address low, high, value), and
+// the export of that image must import back without changing a byte,
+// whatever it holds.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -90,6 +93,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         check(changed == 0 && image->encode() == before, "the export of an image changes it");
         return 0;
     }
+    TextImportOptions options;
+    options.partial = (mode & 4) != 0;
+    const int as_level = mode >> 3;
+    if (options.partial && as_level < (is_48k ? 42 : 4)) options.as_level = as_level;
     const std::vector<uint8_t> bytes = input.rest();
     const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 
@@ -97,7 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     game(is_48k).poke_into_image(*image);
     const std::vector<uint8_t> before = image->encode();
     std::string error;
-    if (!import_game_text(*image, text, "fuzz.txt", error)) {
+    if (!import_game_text(*image, text, "fuzz.txt", error, nullptr, options)) {
         check(image->encode() == before, "a refused text changed the image");
         check(error.rfind("fuzz.txt:", 0) == 0, "a refusal does not name the text and line");
         return 0;

@@ -26,10 +26,12 @@ TEST(Keyboard, ExtendedKeysTranslateLikeTheirControlKeys) {
         EXPECT_EQ(key_for({0, c.scan}), c.code) << int(c.scan);
         EXPECT_EQ(key_for({c.same_as}), c.code) << int(c.same_as);
     }
-    // F5 has a code of its own.
+    // F5, PgUp and PgDn have codes of their own.
     EXPECT_EQ(key_for({0, 0x3F}), KEY_PLAY_TEST);
-    // F3, F6-F9, Home, PgUp, End, PgDn, Ins, Del and Alt combinations mean nothing.
-    for (uint8_t scan : {0x3D, 0x43, 0x47, 0x49, 0x4F, 0x51, 0x52, 0x53, 0x1E})
+    EXPECT_EQ(key_for({0, 0x49}), KEY_PAGE_UP);
+    EXPECT_EQ(key_for({0, 0x51}), KEY_PAGE_DOWN);
+    // F3, F6-F9, Home, End, Ins, Del and Alt combinations mean nothing.
+    for (uint8_t scan : {0x3D, 0x43, 0x47, 0x4F, 0x52, 0x53, 0x1E})
         EXPECT_EQ(key_for({0, scan}), 0) << int(scan);
 }
 

@@ -292,9 +292,10 @@ TEST(CommandLoop, HelpKeysShowTheHelpAndGiveTheScreenBack) {
                 EXPECT_EQ(screen.text(6, 23, 34), "T/Y: Next/previous cell type      ");
                 EXPECT_EQ(screen.text(21, 23, 9), "ESC= Quit");
                 const TextScreen second{more};
-                EXPECT_EQ(second.text(5, 28, 24), "Mighty Morris Editor 0.3");
-                EXPECT_EQ(second.text(8, 23, 34), "F: Flood fill with the cell type  ");
-                EXPECT_EQ(second.text(15, 23, 28), "F5: Play-test in an emulator");
+                EXPECT_EQ(second.text(4, 28, 24), "Mighty Morris Editor 0.3");
+                EXPECT_EQ(second.text(7, 23, 34), "F: Flood fill with the cell type  ");
+                EXPECT_EQ(second.text(14, 23, 28), "F5: Play-test in an emulator");
+                EXPECT_EQ(second.text(15, 23, 29), "G: Overview of all the levels");
                 EXPECT_EQ(second.text(19, 23, 30), "MM, BB, KK; H, B, K place them");
             }
         }
@@ -338,7 +339,7 @@ TEST(CommandLoop, KeysWithoutACommandAreIgnored) {
     const Session s = start_session(image);
     const std::string script =
         "key RIGHT\n" + dump_as("before.bin") +
-        "key HOME END PGUP PGDN INS DEL F3 F9 x G CTRL+A CTRL+F TAB BACKSPACE\n"
+        "key HOME END PGUP PGDN INS DEL F3 F9 x J CTRL+A CTRL+F TAB BACKSPACE\n"
         "byte 0xE0 200 0 0x99\n" +
         dump_as("after.bin") + "key ESC\n";
     ASSERT_EQ(run_script(s, "mda", script).status, 0);

@@ -277,8 +277,9 @@ TEST(MapCommands, HelpPagesAreLaidOutFromTheTableUnderTheBuildsVersion) {
     EXPECT_EQ(lines[1].front(), "F: Flood fill with the cell type");
     // The last page ends with the commands, a blank line and which figure
     // is which.
-    ASSERT_GE(lines[1].size(), 5u);
-    EXPECT_EQ(lines[1][lines[1].size() - 5], "F5: Play-test in an emulator");
+    ASSERT_GE(lines[1].size(), 6u);
+    EXPECT_EQ(lines[1][lines[1].size() - 6], "F5: Play-test in an emulator");
+    EXPECT_EQ(lines[1][lines[1].size() - 5], "G: Overview of all the levels");
     EXPECT_EQ(lines[1][lines[1].size() - 4], "");
     EXPECT_EQ(lines[1].back(), "MM, BB, KK; H, B, K place them");
 }

@@ -1,0 +1,85 @@
+// Speed of the level overview on a 48K game of 42 filled levels, in each
+// display mode: the whole screen drawn, and one operation (a swap of two
+// levels) with all that follows it in the overview: the edit step closed,
+// the check run again for the finding marks, the screen redrawn. Targets:
+// 2 ms for the draw, 1 ms for the operation with its redraw.
+//
+// Run from a Release build: build-rel/overview_bench
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <string>
+
+#include "fixtures/snapshot_builder.h"
+#include "image/level_operations.h"
+#include "overview/overview_draw.h"
+#include "overview/overview_screen.h"
+#include "support/test_editor.h"
+
+namespace {
+
+void prepare(EditSession& s, uint8_t mode) {
+    enter_mode_for_test(s, mode);
+    SnapshotBuilder game(FixtureEngine::K48);
+    for (int level = 0; level < 42; ++level) {
+        for (int row = 0; row < 24; ++row)
+            for (int column = 0; column < 32; ++column)
+                game.cell(level, row, column,
+                          static_cast<uint8_t>((row * 7 + column * 3 + level * 11) % 19));
+        game.sprite_position(3, level, level % 22, (level * 5) % 30);
+        game.sprite_position(1, level, (level + 3) % 22, 29);
+        game.sprite_position(2, level, 12, (level * 3) % 30);
+    }
+    game.level_count(30);
+    for (int type = 0; type < 256; ++type)
+        game.tile(type, {static_cast<uint8_t>(type), 0x3C, 0x42, 0x81, 0x81, 0x42, 0x3C, 0x18});
+    game.poke_into_image(s.image);
+    s.image.history().clear();
+    s.image.history().note_saved();
+}
+
+const char* mode_name(uint8_t mode) {
+    return mode == MODE_VGA ? "vga" : mode == MODE_CGA ? "cga" : "mda";
+}
+
+void BM_DrawOverview(benchmark::State& state, uint8_t mode) {
+    auto editor = make_test_editor();
+    EditSession& s = editor->session;
+    prepare(s, mode);
+    OverviewView view;
+    view.chosen = 12;
+    refresh_overview_findings(s.image, view);
+    for (auto _ : state) draw_overview(s, view);
+}
+
+void BM_SwapAndRedraw(benchmark::State& state, uint8_t mode) {
+    auto editor = make_test_editor();
+    EditSession& s = editor->session;
+    prepare(s, mode);
+    OverviewView view;
+    view.chosen = 12;
+    refresh_overview_findings(s.image, view);
+    for (auto _ : state) {
+        s.image.history().close_step();
+        swap_levels(s.image, 3, 12);
+        refresh_overview_findings(s.image, view);
+        draw_overview(s, view);
+    }
+    // The history kept one step per swap: its memory is part of the cost.
+    state.counters["history_steps"] = static_cast<double>(s.image.history().steps());
+}
+
+const bool registered = [] {
+    for (uint8_t mode : {MODE_VGA, MODE_CGA, MODE_MDA}) {
+        const std::string name = mode_name(mode);
+        benchmark::RegisterBenchmark(("draw_overview/" + name).c_str(), BM_DrawOverview, mode)
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(("swap_and_redraw/" + name).c_str(), BM_SwapAndRedraw, mode)
+            ->Unit(benchmark::kMicrosecond);
+    }
+    return true;
+}();
+
+}  // namespace
+
+BENCHMARK_MAIN();
