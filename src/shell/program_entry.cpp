@@ -5,7 +5,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <string>
+#include <system_error>
 
+#include "chooser/snapshot_chooser.h"
+#include "dialogs/load_failure_notice.h"
 #include "display/display_mode.h"
 #include "image/snapshot_image.h"
 #include "input/idle.h"
@@ -111,23 +116,56 @@ void write_recovery_file_of(void* context) {
     write_recovery_file(*static_cast<EditSession*>(context));
 }
 
+void report_load_failure(EditSession& s) {
+    std::fprintf(stderr, "Could not load %s\n", s.image.path().c_str());
+    if (!s.image.load_error().empty()) std::fprintf(stderr, "%s\n", s.image.load_error().c_str());
+}
+
+// What start-up does when the snapshot does not load. A script or any host
+// without a person at it ends as the DOS program did; a person at a window
+// or terminal who named no file is offered the chooser; a named file that
+// fails in a window is also shown there, so that a launch from a desktop is
+// never silent.
+enum class LoadFallBack : uint8_t { END, CHOOSE, SHOW_AND_END };
+
+LoadFallBack load_fall_back(EditSession& s, const CommandLine& line) {
+    if (line.files.empty() && host_is_interactive(s.pc)) return LoadFallBack::CHOOSE;
+    if (!line.files.empty() && host_shows_start_up_failures(s.pc))
+        return LoadFallBack::SHOW_AND_END;
+    return LoadFallBack::END;
+}
+
+// The folder the chooser starts in: the working folder.
+std::string chooser_start_folder() {
+    std::error_code error;
+    const std::filesystem::path here = std::filesystem::current_path(error);
+    return error ? std::string("/") : here.string();
+}
+
 int run_editor(EditSession& s, const CommandLine& line) {
     take_command_line(s, line);
     set_program_title(s.pc, s.image.path().c_str());
-    if (!s.image.load()) {
-        std::fprintf(stderr, "Could not load %s\n", s.image.path().c_str());
-        if (!s.image.load_error().empty())
-            std::fprintf(stderr, "%s\n", s.image.load_error().c_str());
-        return 1;
+    const bool loaded = s.image.load();
+    const LoadFallBack fall_back = loaded ? LoadFallBack::END : load_fall_back(s, line);
+    if (!loaded && fall_back != LoadFallBack::CHOOSE) {
+        report_load_failure(s);
+        if (fall_back == LoadFallBack::END) return 1;
     }
     const SessionAtExit at_exit(s);
     probe_mouse(s);
     probe_idle_service(s);
     select_display_mode(s);
     if (s.state.display_mode == MODE_AUTO) {
+        if (fall_back == LoadFallBack::CHOOSE) report_load_failure(s);
         std::fprintf(stderr, "Could not select a graphics mode\n");
         return 1;
     }
+    if (fall_back == LoadFallBack::SHOW_AND_END) {
+        notify_load_failure(s, "Press a key to close mmedit.");
+        return 1;
+    }
+    // Leaving the chooser is a quit like the editor's own.
+    if (fall_back == LoadFallBack::CHOOSE && !choose_snapshot(s, chooser_start_folder())) return 0;
     set_outside_end_handler(write_recovery_file_of, &s);
     set_crash_handler(write_prepared_recovery);
     run_command_loop(s);
