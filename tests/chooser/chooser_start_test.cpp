@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "chooser/chooser_screen_reader.h"
 #include "fixtures/snapshot_builder.h"
 #include "pc/host.h"
 #include "session/command_line.h"
 #include "shell/program_entry.h"
+#include "support/chooser_screen_reader.h"
 #include "support/editor_run.h"
 #include "support/test_editor.h"
 

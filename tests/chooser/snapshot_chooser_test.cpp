@@ -15,11 +15,11 @@
 #include <vector>
 
 #include "chooser/chooser_screen.h"
-#include "chooser/chooser_screen_reader.h"
 #include "fixtures/converted_snapshots.h"
 #include "fixtures/snapshot_builder.h"
 #include "input/mouse.h"
 #include "shell/program_entry.h"
+#include "support/chooser_screen_reader.h"
 #include "support/editor_run.h"
 #include "support/test_editor.h"
 

@@ -1,12 +1,30 @@
-#include "chooser/chooser_screen_reader.h"
+#include "support/chooser_screen_reader.h"
 
 #include <array>
 #include <cstdint>
 
-#include "display/framebuffer_probe.h"
 #include "pc/font8x8.h"
 
 namespace {
+
+uint8_t vga_pixel(EditSession& s, int x, int y) {
+    return s.pc.vga_memory[static_cast<uint16_t>(y * 320 + x)];
+}
+
+// The 2-bit value of a CGA pixel (even lines in the first bank).
+uint8_t cga_pixel(EditSession& s, int x, int y) {
+    const auto line = static_cast<uint16_t>((y % 2) * 0x2000 + (y / 2) * 80);
+    const uint8_t byte = s.pc.cga_memory[static_cast<uint16_t>(line + x / 4)];
+    return static_cast<uint8_t>((byte >> (6 - 2 * (x % 4))) & 3);
+}
+
+uint8_t mda_char(EditSession& s, int row, int column) {
+    return s.pc.mda_memory[static_cast<uint16_t>((row * 80 + column) * 2)];
+}
+
+uint8_t mda_attribute(EditSession& s, int row, int column) {
+    return s.pc.mda_memory[static_cast<uint16_t>((row * 80 + column) * 2 + 1)];
+}
 
 // The 8 x 8 cell at (row, column) of the 40-column grid as glyph rows, a
 // bit set where the pixel is dark (black in VGA, colour 0 in CGA).
