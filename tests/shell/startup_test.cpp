@@ -78,8 +78,11 @@ TEST_F(Startup, LoadNeedsTheWholeSnapshot) {
     const EditorRun missing = run_editor(dir, {"-v", "nothing.sna"}, "key ESC\n");
     EXPECT_EQ(missing.status, 1);
     EXPECT_EQ(missing.err, "Could not load nothing.sna\n");
+    // A script has no one to offer the snapshots of the folder to.
     const EditorRun default_missing = run_editor(dir, {}, "key ESC\n");
+    EXPECT_EQ(default_missing.status, 1);
     EXPECT_EQ(default_missing.err, "Could not load mmorris.sna\n");
+    EXPECT_EQ(default_missing.out, "");
 }
 
 // A file of a known format that cannot be read says why on a second line.
