@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 #include "image/snapshot_formats.h"
@@ -17,16 +18,30 @@ unsigned char folded(char c) {
     return u >= 'A' && u <= 'Z' ? static_cast<unsigned char>(u - 'A' + 'a') : u;
 }
 
-// Whether the entry is a folder, following a symbolic link; the type the
-// directory gives is taken when it is a plain one.
-bool is_folder(int folder_fd, const dirent& entry) {
+enum class EntryKind : uint8_t { FOLDER, FILE, OTHER };
+
+// What the entry is, following a symbolic link; the type the directory
+// gives is taken when it is a plain one. A dangling link counts as a file
+// (opening it says why it fails); a pipe, socket or device is neither, so
+// that opening one can never wait for a writer.
+EntryKind kind_of(int folder_fd, const dirent& entry) {
 #ifdef DT_DIR
-    if (entry.d_type == DT_DIR) return true;
-    if (entry.d_type != DT_LNK && entry.d_type != DT_UNKNOWN) return false;
+    switch (entry.d_type) {
+    case DT_DIR:
+        return EntryKind::FOLDER;
+    case DT_REG:
+        return EntryKind::FILE;
+    case DT_LNK:
+    case DT_UNKNOWN:
+        break;
+    default:
+        return EntryKind::OTHER;
+    }
 #endif
     struct stat info {};
-    if (::fstatat(folder_fd, entry.d_name, &info, 0) != 0) return false;
-    return S_ISDIR(info.st_mode);
+    if (::fstatat(folder_fd, entry.d_name, &info, 0) != 0) return EntryKind::FILE;
+    if (S_ISDIR(info.st_mode)) return EntryKind::FOLDER;
+    return S_ISREG(info.st_mode) ? EntryKind::FILE : EntryKind::OTHER;
 }
 
 // Keeps the `limit` entries that come first in the listing's order, in a
@@ -98,9 +113,10 @@ FolderListing list_folder(const std::string& folder, size_t max_entries, size_t 
         }
         ++examined;
         if (entry->d_name[0] == '.') continue;  // ".", ".." and hidden entries
-        const bool sub_folder = is_folder(fd, *entry);
-        if (!sub_folder && !format_named_by(entry->d_name)) continue;
-        first.offer(FolderEntry{entry->d_name, sub_folder}, listing.left_out);
+        const EntryKind kind = kind_of(fd, *entry);
+        if (kind == EntryKind::OTHER) continue;
+        if (kind == EntryKind::FILE && !format_named_by(entry->d_name)) continue;
+        first.offer(FolderEntry{entry->d_name, kind == EntryKind::FOLDER}, listing.left_out);
     }
     ::closedir(dir);
     listing.entries = first.in_order();

@@ -1,7 +1,8 @@
 // What the snapshot chooser offers in a folder: its sub-folders and the files
 // named as snapshots of a format the editor reads (by the format table's
 // extensions, in any case), folders first, each group in name order. Hidden
-// entries (a leading dot) are left out. The listing is bounded: at most
+// entries (a leading dot) and what is neither a folder nor a file (a pipe,
+// a socket, a device) are left out. The listing is bounded: at most
 // `max_entries` are kept (the first in that order) and at most
 // MAX_EXAMINED_ENTRIES of the folder are looked at, so that a huge folder
 // neither hangs the chooser nor fills the memory.

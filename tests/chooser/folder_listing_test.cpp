@@ -4,6 +4,7 @@
 #include "chooser/folder_listing.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -48,6 +49,9 @@ TEST_F(FolderListingTest, FoldersThenSnapshotsInNameOrderWithoutForeignOrHiddenE
     std::filesystem::create_directory_symlink(at("zoo"), at("linked"));
     std::filesystem::create_symlink(at("gamma.sna"), at("Link.sna"));
     std::filesystem::create_symlink(at("nothing"), at("gone.z80"));
+    // A pipe would keep the load waiting for a writer.
+    ASSERT_EQ(::mkfifo(at("pipe.sna").c_str(), 0600), 0);
+    std::filesystem::create_symlink(at("pipe.sna"), at("to-pipe.sna"));
     const FolderListing listing = list_folder(dir_);
     EXPECT_EQ(listing.error, "");
     EXPECT_EQ(listing.left_out, 0u);
