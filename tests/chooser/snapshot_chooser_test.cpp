@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,9 @@ struct Mode {
     uint8_t mode;
     const char* name;
 };
+void PrintTo(const Mode& mode, std::ostream* out) {
+    *out << mode.name;
+}
 const Mode MODES[] = {{MODE_VGA, "VGA"}, {MODE_CGA, "CGA"}, {MODE_MDA, "MDA"}};
 
 class ChooserTest : public ::testing::TestWithParam<Mode> {
