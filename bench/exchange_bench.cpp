@@ -87,7 +87,7 @@ void BM_TextExport(benchmark::State& state) {
     const auto image = load_full_game();
     size_t size = 0;
     for (auto _ : state) {
-        const std::string text = export_game_text(*image, "game.sna");
+        const std::string text = export_game_text(*image);
         size = text.size();
         benchmark::DoNotOptimize(text.data());
     }
@@ -97,7 +97,7 @@ BENCHMARK(BM_TextExport)->Unit(benchmark::kMillisecond);
 
 void BM_TextImport(benchmark::State& state) {
     const auto image = load_full_game();
-    const std::string text = export_game_text(*image, "game.sna");
+    const std::string text = export_game_text(*image);
     for (auto _ : state) {
         std::string error;
         if (!import_game_text(*image, text, "game.txt", error)) state.SkipWithError(error.c_str());

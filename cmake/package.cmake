@@ -27,4 +27,14 @@ set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fuse-emulator-sdl | fuse-emulator-gtk, open
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "bash-completion")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
+# cpack reads this file when it runs: the file times in the package are
+# the build's date (see install.cmake), so two builds of one commit give
+# the same .deb.
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_BINARY_DIR}/mmedit_cpack_options.cmake)
+if(MMEDIT_SOURCE_DATE_EPOCH)
+  file(WRITE ${CPACK_PROJECT_CONFIG_FILE} "set(ENV{SOURCE_DATE_EPOCH} ${MMEDIT_SOURCE_DATE_EPOCH})\n")
+else()
+  file(WRITE ${CPACK_PROJECT_CONFIG_FILE} "")
+endif()
+
 include(CPack)

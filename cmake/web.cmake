@@ -47,7 +47,7 @@ add_test(NAME web_page.driver
           --no-package-lock --loglevel=error playwright-core@${MMEDIT_PLAYWRIGHT_VERSION})
 set_tests_properties(web_page.driver PROPERTIES FIXTURES_SETUP web_driver TIMEOUT 600)
 
-foreach(scenario edit idle bad-file)
+foreach(scenario edit idle bad-file focus-click)
   add_test(NAME web_page.${scenario}
     COMMAND ${MMEDIT_NODE} ${CMAKE_SOURCE_DIR}/tests/hosts/web/page_test.mjs ${scenario})
   set_tests_properties(web_page.${scenario} PROPERTIES

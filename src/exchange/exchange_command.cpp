@@ -13,6 +13,8 @@
 #include "exchange/game_summary.h"
 #include "exchange/game_text.h"
 #include "exchange/level_picture.h"
+#include "exchange/merge_command.h"
+#include "exchange/overwrite_prompt.h"
 #include "exchange/png_file.h"
 #include "exchange/tile_sheet.h"
 #include "exchange/title_picture.h"
@@ -321,6 +323,13 @@ int save_import(SnapshotImage& image, const Request& request, int changed_bytes)
         return FAILED;
     }
     if (changed_bytes == 0) return DONE;
+    // Another program may have written the snapshot since the job read it.
+    std::string why_not;
+    if (image.disk_change() == DiskChange::CHANGED &&
+        !confirm_overwrite_on_terminal(request.snapshot, why_not)) {
+        say(why_not);
+        return FAILED;
+    }
     if (image.save()) return DONE;
     say("could not save " + request.snapshot + ": " + reason_for(errno));
     return FAILED;
@@ -371,7 +380,7 @@ int import_picture(SnapshotImage& image, const Request& request) {
 }
 
 int export_text(const SnapshotImage& image, const Request& request) {
-    const std::string text = export_game_text(image, request.snapshot);
+    const std::string text = export_game_text(image);
     std::string error;
     if (request.file == "-") {
         if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() ||
@@ -433,7 +442,10 @@ const char* exchange_usage() {
            "  --import-tiles=FILE  a sheet back in (--output=FILE as above)\n"
            "  --export-title=FILE  the title picture as a 64 x 20 PNG\n"
            "  --import-title=FILE  the title back in (--output=FILE as above)\n"
-           "  --info               the levels, sprites and cells; --json for JSON\n";
+           "  --info               the levels, sprites and cells; --json for JSON\n"
+           "  --merge BASE OURS THEIRS [PATH]\n"
+           "                       merge three snapshots of the game (git's %O %A %B\n"
+           "                       %P) cell by cell into OURS; status 1 on conflicts\n";
 }
 
 bool valid_level_pattern(const std::string& pattern, bool needs_number) {
@@ -482,7 +494,38 @@ std::string level_file_name(const std::string& pattern, int level) {
     return name;
 }
 
+namespace {
+
+// The job an option that only shapes a job belongs to, for the message when
+// it comes without one; nullptr for any other option.
+const char* job_of_modifier(std::string_view name) {
+    if (name == "--json") return "--info";
+    if (name == "--output") return "--import-text, --import-tiles or --import-title";
+    for (const Modifier& modifier : MODIFIERS)
+        if (name == modifier.option && modifier.applies(Job::EXPORT_PNG)) return "--export-png";
+    return nullptr;
+}
+
+// "--json goes with --info" when such an option comes with no job at all.
+bool lone_modifier(const CommandLine& line, std::string& error) {
+    if (last_given(line, "--help") || last_given(line, "--version")) return false;
+    if (!first_job_option(line).empty()) return false;
+    for (const GivenOption& given : line.options)
+        if (const char* job = job_of_modifier(given.spec->name)) {
+            error = std::string(given.spec->name) + " goes with " + job + " (try --help)";
+            return true;
+        }
+    return false;
+}
+
+}  // namespace
+
 int run_exchange_command(const CommandLine& line) {
+    if (const int status = run_merge_command(line); status >= 0) return status;
+    if (std::string lone; lone_modifier(line, lone)) {
+        say(lone);
+        return BAD_OPTION;
+    }
     if (!asks_for_a_job(line)) return -1;
     Request request;
     std::string error;

@@ -9,6 +9,7 @@
 //   --export-tiles=FILE.png     --import-tiles=FILE.png [--output=FILE]
 //   --export-title=FILE.png     --import-title=FILE.png [--output=FILE]
 //   --info [--json]
+//   --merge BASE OURS THEIRS [PATH]   (exchange/merge_command.h)
 //
 // Any other option belongs to no job and is refused; a file argument names
 // the snapshot (default mmorris.sna).

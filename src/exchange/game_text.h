@@ -35,8 +35,9 @@ struct TextSprite {
 inline constexpr TextSprite TEXT_SPRITES[3] = {
     {"morris", SLOT_MORRIS}, {"bell", SLOT_BELL}, {"keeper", SLOT_KEEPER}};
 
-// The text of the image now; `source_name` goes into the opening comment.
-std::string export_game_text(const SnapshotImage& image, const std::string& source_name);
+// The text of the image now. It depends on the game alone, not on the
+// file's name or place.
+std::string export_game_text(const SnapshotImage& image);
 
 // Reads `text`, checks all of it against the image, and only then writes
 // the bytes that change. False with `error` set to "NAME:LINE: what is

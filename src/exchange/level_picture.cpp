@@ -6,6 +6,7 @@
 #include "mapview/map_screen.h"
 #include "pc/host.h"
 #include "pc/pc.h"
+#include "pc/power_on.h"
 #include "pc/screen_picture.h"
 #include "session/edit_session.h"
 

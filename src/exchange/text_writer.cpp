@@ -1,6 +1,8 @@
 // Writing the text form. Everything is read afresh from the image through
 // the memory map; the layout keeps a map column straight down the page so
-// that a diff of two exports shows an edited cell in place.
+// that a diff of two exports shows an edited cell in place, and each level,
+// tile and the title open with a line of their own ("level 3", "tile 0a",
+// "title") that a diff can name a change by.
 #include <cstdio>
 #include <string>
 
@@ -56,15 +58,14 @@ void write_bits(std::string& text, uint8_t bits) {
 
 }  // namespace
 
-std::string export_game_text(const SnapshotImage& image, const std::string& source_name) {
+std::string export_game_text(const SnapshotImage& image) {
     std::string text;
     text.reserve(is_16k_engine(image) ? 16000 : 150000);
     append(text, "%s %d\n", TEXT_FORMAT_NAME, TEXT_FORMAT_VERSION);
-    // The name stays on its comment line whatever characters it holds.
-    std::string shown = source_name;
-    for (char& c : shown)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
-    text += "# The game data of " + shown + ", written by mmedit " MMEDIT_VERSION ".\n";
+    // Nothing here names the file: the text of one game is the same
+    // wherever the snapshot lies (git hands a diff's two sides over as
+    // files in a temporary folder), so that a diff shows only the game.
+    text += "# The game data of a Mighty Morris snapshot, written by mmedit " MMEDIT_VERSION ".\n";
     text +=
         "# Levels, rows and columns count from 0 (rows 0-23 from the top, columns 0-31\n"
         "# from the left); cell types and tiles are hexadecimal; # is ink in a tile.\n";

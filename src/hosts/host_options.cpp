@@ -3,6 +3,7 @@
 #include "session/printable_text.h"
 
 #include <cstring>
+#include <vector>
 
 #include "exchange/exchange_command.h"
 #include "hosts/host_table.h"
@@ -16,14 +17,17 @@ std::string shown(std::string_view argument) {
     return printable_text(argument, SHOWN_ARGUMENT_MAX);
 }
 
-// "a, b or c" of the host table's names.
+// "a, b or c" of the hosts this build has, as --help lists them.
 std::string host_names() {
     size_t count = 0;
     const HostEntry* hosts = host_entries(count);
+    std::vector<const char*> built;
+    for (size_t i = 0; i < count; ++i)
+        if (hosts[i].make != nullptr) built.push_back(hosts[i].name);
     std::string names;
-    for (size_t i = 0; i < count; ++i) {
-        if (i > 0) names += i + 1 == count ? " or " : ", ";
-        names += hosts[i].name;
+    for (size_t i = 0; i < built.size(); ++i) {
+        if (i > 0) names += i + 1 == built.size() ? " or " : ", ";
+        names += built[i];
     }
     return names;
 }

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include "hosts/host_factory.h"
+#include "hosts/window_module.h"
 
 namespace {
 
@@ -14,7 +15,7 @@ bool on_a_terminal() {
 }
 
 #if MMEDIT_HAVE_WINDOW
-constexpr HostFactory WINDOW_FACTORY = make_window_host;
+constexpr HostFactory WINDOW_FACTORY = make_window_host_from_module;
 #else
 constexpr HostFactory WINDOW_FACTORY = nullptr;
 #endif

@@ -10,6 +10,7 @@
 #include "hosts/host_table.h"
 #include "pc/outside_end.h"
 #include "pc/pc.h"
+#include "pc/power_on.h"
 #include "pc/unhandled_calls.h"
 #include "shell/program_entry.h"
 
@@ -56,6 +57,7 @@ std::unique_ptr<Host> choose_host(Pc& pc, const HostOptions& options) {
     size_t count = 0;
     const HostEntry* hosts = host_entries(count);
     bool any = false;
+    bool reported = false;
     for (size_t i = 0; i < count; ++i) {
         const HostEntry& entry = hosts[i];
         if (!entry.make || entry.choice == AutoChoice::NEVER) continue;
@@ -64,8 +66,12 @@ std::unique_ptr<Host> choose_host(Pc& pc, const HostOptions& options) {
         std::string error;
         if (auto host = entry.make(pc, options, error)) return host;
         // A terminal was there: say why it would not do.
-        if (entry.choice == AutoChoice::REPORTED && !error.empty()) report(error);
+        if (entry.choice == AutoChoice::REPORTED && !error.empty()) {
+            report(error);
+            reported = true;
+        }
     }
+    if (reported) std::exit(NO_HOST_EXIT_STATUS);  // that reason is the one line
     if (!any) {
         HostOptions headless = options;
         headless.host = "headless";

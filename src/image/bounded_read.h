@@ -1,8 +1,8 @@
 // Reading a whole file into memory, but never more than a limit: a regular
 // file larger than the limit is refused from its size, unread, and a device
-// or pipe that goes on longer is read only that far. The snapshot loader and
-// the exchange jobs' inputs read this way, so that no file can make them
-// allocate without bound.
+// or pipe that goes on longer is read only that far. The exchange jobs'
+// inputs (a file, a pipe or standard input) read this way, so that no file
+// can make them allocate without bound.
 #pragma once
 #include <cstddef>
 #include <cstdint>

@@ -7,12 +7,14 @@
 // changed banks re-coded, and replace the file as a whole.
 #include "image/snapshot_image.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
 
-#include "image/bounded_read.h"
 #include "image/file_replace.h"
+#include "image/regular_file.h"
 #include "image/snapshot_detect.h"
 #include "image/snapshot_formats.h"
 
@@ -55,22 +57,24 @@ void SnapshotImage::poke_word(uint16_t address, uint16_t value) {
 }
 
 bool SnapshotImage::load() {
-    std::FILE* file = std::fopen(path_.c_str(), "rb");
-    if (!file) {
-        load_error_.clear();
-        return false;
-    }
     std::vector<uint8_t> contents;
-    const BoundedRead read = read_bounded(file, SNAPSHOT_FILE_LIMIT, contents);
-    std::fclose(file);
-    if (read == BoundedRead::TOO_LARGE) {
+    struct stat info {};
+    std::string kind;
+    switch (read_regular_file(path_.c_str(), SNAPSHOT_FILE_LIMIT, contents, info, kind)) {
+    case RegularRead::OK:
+        break;
+    case RegularRead::NOT_REGULAR:
+        load_error_ = "it is " + kind + ", not a regular file";
+        return false;
+    case RegularRead::TOO_LARGE:
         load_error_ = "the file is larger than 16 MiB, more than any snapshot holds";
         return false;
-    }
-    if (read == BoundedRead::FAILED) {
+    case RegularRead::MISSING:
+    case RegularRead::FAILED:
         load_error_.clear();
         return false;
     }
+    const FileIdentity identity = file_identity(info, contents.data(), contents.size());
     DecodedSnapshot decoded;
     std::string why;
     if (!decode_snapshot_any(std::move(contents), path_.c_str(), decoded, why)) {
@@ -80,12 +84,24 @@ bool SnapshotImage::load() {
     for (const uint8_t bank : decoded.view_banks) (*banks_)[bank] = (*decoded.banks)[bank];
     show_view(decoded.view_banks);
     loaded_ = std::move(decoded);
+    on_disk_ = identity;
     load_error_.clear();
     return true;
 }
 
 bool SnapshotImage::save() {
-    return save_to(path_.c_str());
+    const std::vector<uint8_t> file = encode();
+    if (!replace_file_contents(path_.c_str(), file.data(), file.size(), nullptr, 0)) return false;
+    // What is there now: the bytes written, in the file as it stands (its
+    // bytes alone when it cannot be looked at: they decide).
+    struct stat info {};
+    ::stat(path_.c_str(), &info);
+    on_disk_ = file_identity(info, file.data(), file.size());
+    return true;
+}
+
+DiskChange SnapshotImage::disk_change() const {
+    return disk_change_since(on_disk_, path_.c_str(), SNAPSHOT_FILE_LIMIT);
 }
 
 bool SnapshotImage::save_to(const char* path) const {
@@ -108,6 +124,7 @@ uint32_t SnapshotImage::surplus_size() const {
 
 void SnapshotImage::clear() {
     start_blank();
+    on_disk_ = FileIdentity{};
     for (MemoryBank& bank : *banks_) bank.fill(0);
     show_view(loaded_.view_banks);
     load_error_.clear();

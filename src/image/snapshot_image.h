@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "image/edit_history.h"
+#include "image/file_identity.h"
 #include "image/snapshot_layout.h"
 #include "image/view_pages.h"
 
@@ -49,8 +50,14 @@ public:
 
     // Why the last load failed, for a line under "Could not load FILE";
     // empty when the file was simply missing or too short for a .sna, or
-    // after a load that succeeded.
+    // after a load that succeeded. A file that is not a regular one (a
+    // FIFO, a device, a socket, a directory) is refused before it is opened
+    // for reading.
     const std::string& load_error() const { return load_error_; }
+
+    // How the file at path() differs now from what was last loaded from it
+    // or saved to it (another program may have written it since).
+    DiskChange disk_change() const;
 
     // The whole file for the current image, in the format it was loaded from.
     std::vector<uint8_t> encode() const;
@@ -84,5 +91,7 @@ private:
     // The file last loaded, with its banks as loaded; what a save starts from.
     DecodedSnapshot loaded_;
     std::string load_error_;
+    // The file as last loaded or saved, to tell another program's change.
+    FileIdentity on_disk_;
     EditHistory history_{pages_};
 };

@@ -10,7 +10,12 @@
 
 namespace {
 
-constexpr int WATCHED_SIGNALS[] = {SIGHUP, SIGTERM};
+// Every signal whose default action ends the process and that comes from
+// outside (another program, the terminal, a limit), but the crash signals
+// below, SIGXFSZ (ignored, so that a write past a file-size limit fails)
+// and the few that only a debugger or the kernel's odd paths send.
+constexpr int WATCHED_SIGNALS[] = {SIGHUP,  SIGTERM, SIGQUIT, SIGINT,    SIGUSR1, SIGUSR2,
+                                   SIGALRM, SIGXCPU, SIGPIPE, SIGVTALRM, SIGPROF};
 constexpr int CRASH_SIGNALS[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 constexpr int SIGNAL_EXIT_BASE = 128;
 constexpr size_t REPORT_BYTES = 4096;
@@ -24,6 +29,7 @@ char report[REPORT_BYTES];
 volatile sig_atomic_t noted_signal = 0;
 int wake_pipe[2] = {-1, -1};
 bool watching = false;
+bool watched[NSIG] = {};
 bool ending = false;
 
 void on_outside_end(int signal_number) {
@@ -72,7 +78,7 @@ void watch_outside_end_signals() {
         action.sa_handler = on_outside_end;
         sigemptyset(&action.sa_mask);
         action.sa_flags = SA_RESTART;
-        ::sigaction(signal_number, &action, nullptr);
+        if (::sigaction(signal_number, &action, nullptr) == 0) watched[signal_number] = true;
     }
     for (int signal_number : CRASH_SIGNALS) {
         struct sigaction action {};
@@ -84,6 +90,10 @@ void watch_outside_end_signals() {
     // Registered before any host's exit handler, so it runs after them.
     std::atexit(print_report);
     watching = true;
+}
+
+bool watches_outside_end(int signal_number) {
+    return signal_number > 0 && signal_number < NSIG && watched[signal_number];
 }
 
 void note_outside_end(int signal_number) {

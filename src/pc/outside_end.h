@@ -1,5 +1,7 @@
 // The program ended from outside: a hang-up (the terminal closed), a request
-// to terminate (the session logging out), the window system going away.
+// to terminate (the session logging out), a quit or interrupt sent by
+// another program, the user signals, a timer or CPU limit running out, a
+// pipe with no reader, the window system or the window going away.
 //
 // The signal handlers installed by watch_outside_end_signals only note the
 // request and make a descriptor readable, so that a host asleep in its wait
@@ -26,10 +28,15 @@ void set_outside_end_handler(OutsideEndHandler handler, void* context);
 using CrashHandler = void (*)();
 void set_crash_handler(CrashHandler handler);
 
-// Installs the handlers of SIGHUP and SIGTERM (a signal ignored by whoever
-// started the process stays ignored) and of the crash signals. Call it
-// before the host is made. Harmless to call more than once.
+// Installs the handlers of the ends from outside (SIGHUP, SIGTERM, SIGQUIT,
+// SIGINT, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGPIPE, SIGVTALRM, SIGPROF; a
+// signal ignored by whoever started the process stays ignored) and of the
+// crash signals. Call it before the host is made. Harmless to call more than
+// once.
 void watch_outside_end_signals();
+// Whether the signal's handler is the one installed above, so that a host
+// leaves it alone.
+bool watches_outside_end(int signal_number);
 
 // A line for standard error once the exit handlers have put the screen and
 // the terminal back (where it can be read); the last one given is kept.

@@ -74,10 +74,6 @@ struct Pc {
     void set_interrupt_vector(uint8_t number, uint16_t segment, uint16_t offset);
 };
 
-// Power the PC on with a host: memory cleared, vectors set for the services
-// the host provides, the adapter in the host's power-on mode.
-void power_on(Pc& pc, Host* host);
-
 // The program names what it works on (a file name); hosts that show a
 // title hear of it through Host::title_changed.
 void set_program_title(Pc& pc, const char* title);

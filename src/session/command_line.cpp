@@ -54,6 +54,7 @@ const std::vector<OptionSpec>& option_table() {
         {"--aspect", "ASPECT", OptionPart::EXCHANGE},
         {"--output", "FILE", OptionPart::EXCHANGE},
         {"--json", nullptr, OptionPart::EXCHANGE},
+        {"--merge", nullptr, OptionPart::EXCHANGE},
         // The editor.
         {"--emulator", "COMMAND", OptionPart::EDITOR},
     };

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "image/new_file.h"
 #include "shell/recovery_file.h"
 
 namespace {
@@ -28,6 +29,7 @@ struct Prepared {
     std::string in_state;   // state_dir + "/game"
     std::string extension;  // ".sna"
     long utc_offset = 0;    // seconds east of UTC when prepared
+    mode_t mode = 0600;     // the snapshot's read and write bits
 };
 
 // Two buffers: the handler reads the one `ready` names while the other is
@@ -114,7 +116,9 @@ bool write_under(const Prepared& file, const std::string& prefix) {
     if (static_cast<size_t>(at - name) + 16 + file.extension.size() > NAME_BYTES) return false;
     std::memcpy(temporary, name, static_cast<size_t>(at - name));
     std::memcpy(temporary + (at - name), ".tmp", 5);
-    const int fd = ::open(temporary, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    // No wider than the snapshot (and the umask applies, as to any file).
+    const int fd =
+        ::open(temporary, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, file.mode);
     if (fd < 0) return false;
     const bool written = write_all(fd, file.bytes.data(), file.bytes.size()) && ::fsync(fd) == 0;
     ::close(fd);
@@ -188,6 +192,7 @@ void prepare_crash_recovery(EditSession& s) {
         file.in_state = in_state.substr(0, in_state.rfind(".recovered-"));
     }
     file.extension = extension;
+    file.mode = copy_mode_of(snapshot_path.c_str());
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);

@@ -3,7 +3,8 @@
 // posix_spawn in a session of its own, so that it lives on by itself and the
 // editor goes straight back to its command loop. Emulators that have ended
 // are reaped without waiting, at each play-test and at exit; the snapshots
-// and the folder are removed at exit.
+// and the folder are removed at exit, on an end from outside and on a crash
+// (shell/play_test_folder.h).
 #include "shell/emulator_launch.h"
 
 #include <fcntl.h>
@@ -19,6 +20,9 @@
 #include <cstring>
 
 #include "dialogs/dialogs.h"
+#include "image/new_file.h"
+#include "shell/demo_start_level.h"
+#include "shell/play_test_folder.h"
 
 extern char** environ;
 
@@ -35,10 +39,7 @@ constexpr const char FUSE_GTK[] = "fuse";
 constexpr size_t NOTICE_LINE_MAX = 38;
 
 struct PlayTestFiles {
-    std::string folder;              // "" until the first play-test
-    std::vector<std::string> files;  // snapshots written into it
-    std::vector<pid_t> emulators;    // started and not yet reaped
-    unsigned next_number = 1;
+    std::vector<pid_t> emulators;  // started and not yet reaped
     bool exit_handler = false;
 };
 
@@ -66,18 +67,10 @@ void at_exit_remove_files() {
 }
 
 // The folder for this editor's snapshots, made on first use (mode 0700, so
-// no other user can read or swap the files).
+// no other user can read or swap the files), removed at exit.
 [[maybe_unused]] bool ensure_folder() {
     PlayTestFiles& files = state();
-    if (!files.folder.empty()) return true;
-    const char* tmpdir = std::getenv("TMPDIR");
-    std::string base = tmpdir != nullptr && tmpdir[0] == '/' ? tmpdir : "/tmp";
-    while (base.size() > 1 && base.back() == '/') base.pop_back();
-    std::string pattern = base + "/mmedit-play-XXXXXX";
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    if (::mkdtemp(buffer.data()) == nullptr) return false;
-    files.folder = buffer.data();
+    if (play_test_folder().empty()) return false;
     if (!files.exit_handler) {
         std::atexit(at_exit_remove_files);
         files.exit_handler = true;
@@ -282,11 +275,7 @@ std::string find_program_on_path(const std::string& name, const char* path_varia
 
 void remove_play_test_files() {
     reap_finished_emulators();
-    PlayTestFiles& files = state();
-    for (const std::string& file : files.files) ::unlink(file.c_str());
-    files.files.clear();
-    if (!files.folder.empty()) ::rmdir(files.folder.c_str());
-    files.folder.clear();
+    remove_play_test_folder();
 }
 
 void command_play_test(EditSession& s) {
@@ -316,14 +305,15 @@ void command_play_test(EditSession& s) {
         notify(s, "Could not write the play-test snapshot");
         return;
     }
-    const std::string file =
-        files.folder + "/play-" + std::to_string(files.next_number++) + s.image.extension();
-    if (!s.image.save_to(file.c_str())) {
-        ::unlink(file.c_str());
+    // No wider than the snapshot, inside a folder only its user may enter;
+    // the demo's copy starts at the level the editor shows.
+    const std::string file = next_play_test_copy(s.image.extension());
+    const std::vector<uint8_t> bytes = play_test_copy_bytes(s.image, s.state.level);
+    if (file.empty() || write_new_file(file, bytes.data(), bytes.size(),
+                                       copy_mode_of(s.image.path().c_str())) != 0) {
         notify(s, "Could not write the play-test snapshot");
         return;
     }
-    files.files.push_back(file);
 
     std::vector<std::string> arguments = emulator_arguments(words, file);
     const pid_t pid = spawn_emulator(program, arguments);

@@ -19,6 +19,8 @@
 #include "pc/pc.h"
 #include "shell/command_loop.h"
 #include "shell/crash_recovery.h"
+#include "shell/emulator_launch.h"
+#include "shell/play_test_folder.h"
 #include "shell/recovery_file.h"
 
 namespace {
@@ -111,9 +113,17 @@ public:
     SessionAtExit& operator=(const SessionAtExit&) = delete;
 };
 
-// The outside end keeps the unsaved changes of the session it was set with.
-void write_recovery_file_of(void* context) {
+// The outside end keeps the unsaved changes of the session it was set with,
+// and the play-test copies go (also where the exit handlers will not run).
+void on_outside_end(void* context) {
     write_recovery_file(*static_cast<EditSession*>(context));
+    remove_play_test_files();
+}
+
+// A crash: only what a signal handler may do.
+void on_crash() {
+    write_prepared_recovery();
+    remove_play_test_folder_in_signal_handler();
 }
 
 void report_load_failure(EditSession& s) {
@@ -166,8 +176,10 @@ int run_editor(EditSession& s, const CommandLine& line) {
     }
     // Leaving the chooser is a quit like the editor's own.
     if (fall_back == LoadFallBack::CHOOSE && !choose_snapshot(s, chooser_start_folder())) return 0;
-    set_outside_end_handler(write_recovery_file_of, &s);
-    set_crash_handler(write_prepared_recovery);
+    set_outside_end_handler(on_outside_end, &s);
+    set_crash_handler(on_crash);
+    // Play-test copies left by editors that were killed outright.
+    remove_stale_play_test_folders(play_test_base_folder());
     run_command_loop(s);
     return 0;
 }

@@ -6,17 +6,14 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
+#include "image/new_file.h"
 #include "pc/outside_end.h"
 
 namespace {
 
 constexpr int MAX_SAME_SECOND = 100;  // recovery files of one snapshot in one second
-
-bool exists(const std::string& path) {
-    struct stat info;
-    return ::lstat(path.c_str(), &info) == 0;
-}
 
 // Makes the folder and its parents as needed (private to the user).
 bool make_folders(const std::string& folder) {
@@ -29,20 +26,21 @@ bool make_folders(const std::string& folder) {
     return ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-// The first free name: the plain one, then with -2, -3, ... before the
-// extension.
-std::string free_path(const std::string& path, const char* extension) {
-    if (!exists(path)) return path;
+// Writes the file under the first free name: the plain one, then with -2,
+// -3, ... before the extension; never over a file, never as the snapshot.
+// The name used, or "".
+std::string write_under_free_name(const std::string& path, const char* extension,
+                                  const std::string& snapshot, const std::vector<uint8_t>& bytes,
+                                  mode_t mode) {
     const std::string stem = path.substr(0, path.size() - std::string(extension).size());
-    for (int k = 2; k <= MAX_SAME_SECOND; ++k) {
-        const std::string candidate = stem + "-" + std::to_string(k) + extension;
-        if (!exists(candidate)) return candidate;
+    for (int k = 1; k <= MAX_SAME_SECOND; ++k) {
+        const std::string candidate = k == 1 ? path : stem + "-" + std::to_string(k) + extension;
+        if (candidate == snapshot) continue;
+        const int error = write_new_file(candidate, bytes.data(), bytes.size(), mode);
+        if (error == 0) return candidate;
+        if (error != EEXIST) break;
     }
     return "";
-}
-
-bool write_to(const SnapshotImage& image, const std::string& path) {
-    return !path.empty() && path != image.path() && image.save_to(path.c_str());
 }
 
 }  // namespace
@@ -75,7 +73,9 @@ std::string recovery_state_folder() {
 }
 
 void write_recovery_file(EditSession& s) {
-    if (!s.state.changed) return;
+    // Also in the middle of a command (a tile being edited): what differs
+    // from the file is kept.
+    if (!s.state.changed && s.image.history().matches_saved()) return;
     const SnapshotImage& image = s.image;
     const std::string& snapshot_path = image.path();
     const std::time_t now = std::time(nullptr);
@@ -83,13 +83,18 @@ void write_recovery_file(EditSession& s) {
     localtime_r(&now, &when);
     const char* extension = image.extension();
 
-    std::string path = free_path(recovery_file_path(snapshot_path, "", extension, when), extension);
-    if (!write_to(image, path)) {
+    const std::vector<uint8_t> bytes = image.encode();
+    // No wider than the snapshot: a private game stays private.
+    const mode_t mode = copy_mode_of(snapshot_path.c_str());
+
+    std::string path = write_under_free_name(recovery_file_path(snapshot_path, "", extension, when),
+                                             extension, snapshot_path, bytes, mode);
+    if (path.empty()) {
         const std::string folder = recovery_state_folder();
-        path.clear();
         if (!folder.empty() && make_folders(folder))
-            path = free_path(recovery_file_path(snapshot_path, folder, extension, when), extension);
-        if (!write_to(image, path)) {
+            path = write_under_free_name(recovery_file_path(snapshot_path, folder, extension, when),
+                                         extension, snapshot_path, bytes, mode);
+        if (path.empty()) {
             report_at_exit(
                 ("mmedit: could not write the unsaved changes of " + snapshot_path + " anywhere\n")
                     .c_str());

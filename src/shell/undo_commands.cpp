@@ -86,7 +86,12 @@ void end_edit_command(EditSession& s, KeyCode key) {
     // A stroke's step stays open while the button is held.
     const bool recorded = key == KEY_MOUSE || history.close_step();
     if (!changed && (changed_before || recorded)) history.note_saved();
-    if (recorded || s.undo.replayed_in_command || changed != changed_before)
+    // Whatever the command meant to do, the flag says whether the image now
+    // differs from the file as last loaded or saved: a command that changed
+    // no byte (L on the 16K engine, a cell painted with its own type) or
+    // that put back what an earlier one changed leaves nothing to lose.
+    s.state.changed = history.matches_saved() ? 0 : 1;
+    if (recorded || s.undo.replayed_in_command || s.state.changed != changed_before)
         prepare_crash_recovery(s);
 }
 

@@ -41,7 +41,7 @@ std::vector<BoxLine> help_lines() {
     return lines;
 }
 
-// The second page: eleven lines, so a smaller box lower down, drawn over the
+// The second page: fifteen lines, so a smaller box lower down, drawn over the
 // map screen and not over what is left of the first page.
 std::vector<BoxLine> second_help_lines() {
     const char* keys[] = {
@@ -49,11 +49,17 @@ std::vector<BoxLine> second_help_lines() {
         "E: Outlined rectangle (E, move, E)", "M: Mark a corner of a block       ",
         "C: Copy the marked block          ", "V: Paste the block at the cursor  ",
         "ESC with a mark set: cancel it    ", "F5: Play-test in an emulator      ",
+        "",
+        "In VGA Morris is blue, Bell red,  ", "Keeper magenta; in monochrome     ",
+        "MM, BB, KK; H, B, K place them    ",
     };
-    std::vector<BoxLine> lines = {{7, 8, 28, "Mighty Morris Editor 0.3"},
-                                  {8, 15, 35, "Keys (2/2)"}};
-    int row = 10;
-    for (const char* key : keys) lines.push_back({row++, 3, 23, key});
+    std::vector<BoxLine> lines = {{5, 8, 28, "Mighty Morris Editor 0.3"},
+                                  {6, 15, 35, "Keys (2/2)"}};
+    int row = 8;
+    for (const char* key : keys) {
+        if (*key) lines.push_back({row, 3, 23, key});
+        ++row;
+    }
     return lines;
 }
 
@@ -65,7 +71,7 @@ const std::vector<DialogCase>& dialog_cases() {
              queue_bytes(s, {0, 0x48});  // Up arrow: the whole key turns the page
              show_map_help(s);
          },
-         {2, 6, 36, 13},
+         {2, 4, 36, 17},
          second_help_lines()},
         {"revert",
          [](EditSession& s) {

@@ -81,6 +81,12 @@ TEST_F(ExchangeCommand, ABadOptionEndsWithStatus2AndTouchesNothing) {
         {{"--info", "other.sna"}, "more than one snapshot named (demo.sna, other.sna)"},
         {{"--export-tiles=-"},
          "--export-tiles=- : standard input and output are for the text form only"},
+        // An option of a job, with no job.
+        {{"--json"}, "--json goes with --info (try --help)"},
+        {{"--png-scale=2"}, "--png-scale goes with --export-png (try --help)"},
+        {{"-m", "--level=1"}, "--level goes with --export-png (try --help)"},
+        {{"--output=b.sna"},
+         "--output goes with --import-text, --import-tiles or --import-title (try --help)"},
     };
     cases[6].message = "--level=-1: a level is a number from 0, or all";
     const std::set<std::string> before = files();

@@ -47,11 +47,8 @@ TEST_P(FormatsExchange, TheTextIsTheSameFromEachFormatAndGoesBackByteForByte) {
         shell_ok("snapconv " + game + ".sna " + file);
         mmedit_ok({"--export-text=from-sna.txt", game + ".sna"});
         mmedit_ok({"--export-text=from-other.txt", file});
-        // The opening comment names the file; the rest is the game.
-        std::string a = text_of("from-sna.txt"), b = text_of("from-other.txt");
-        a.erase(0, a.find("\nengine"));
-        b.erase(0, b.find("\nengine"));
-        EXPECT_EQ(a, b);
+        // Nothing in the text tells the files apart: not their names either.
+        EXPECT_EQ(text_of("from-sna.txt"), text_of("from-other.txt"));
         mmedit_ok({"--import-text=from-other.txt", "--output=back." + format, file});
         const EditorRun info = run_mmedit(dir_, {"--info", file});
         std::string upper = format;

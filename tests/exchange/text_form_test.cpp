@@ -82,14 +82,13 @@ TEST_P(TextRoundTrip, ExportThenImportChangesNoByteAndExportsAgainTheSame) {
         if (c.built == 1) upgrade_engine(image);
     }
     const std::vector<uint8_t> before = image_file(image);
-    // A file name with a line end in it must not break the text.
-    const std::string text = export_game_text(image, "game\n.sna");
+    const std::string text = export_game_text(image);
     std::string error;
     int changed = -1;
     ASSERT_TRUE(import(text, error, &changed)) << error;
     EXPECT_EQ(changed, 0);
     EXPECT_EQ(image_file(image), before);
-    EXPECT_EQ(export_game_text(image, "game\n.sna"), text);
+    EXPECT_EQ(export_game_text(image), text);
     if (c.built == 3) {
         EXPECT_NE(text.find("\nbell word=0xffff  # off the map, kept as it is\n"),
                   std::string::npos);
@@ -117,7 +116,7 @@ TEST_F(TextForm, AHandEditChangesExactlyItsBytes) {
     const SnapshotBuilder game = varied_48k_snapshot();
     load(game);
     const std::vector<uint8_t> before = image_file(image);
-    std::vector<std::string> lines = split_lines(export_game_text(image, "game.sna"));
+    std::vector<std::string> lines = split_lines(export_game_text(image));
 
     // One cell: level 3, row 4, column 5 becomes cell type 0xc8.
     const size_t level3 = find_line(lines, "level 3");
@@ -162,14 +161,14 @@ TEST_F(TextForm, AHandEditChangesExactlyItsBytes) {
 
 TEST_F(TextForm, AnEditInTheEditorShowsInExactlyItsLines) {
     load(demo_snapshot());
-    const std::vector<std::string> before = split_lines(export_game_text(image, "game.sna"));
+    const std::vector<std::string> before = split_lines(export_game_text(image));
 
     write_cell(image, 2, 7, 11, 3);                 // level 2, row 11, column 7
     set_level_position(image, SLOT_BELL, 1, 0, 0);  // the Bell of level 1
     image.poke_byte(static_cast<uint16_t>(tile_graphics_address(image) + 8 * 6 + 5), 0x3C);
     toggle_title_pixel(editor_->session, 63, 19);
 
-    const std::vector<std::string> after = split_lines(export_game_text(image, "game.sna"));
+    const std::vector<std::string> after = split_lines(export_game_text(image));
     ASSERT_EQ(after.size(), before.size());
     std::vector<size_t> changed;
     for (size_t i = 0; i < after.size(); ++i)
@@ -188,7 +187,7 @@ TEST_F(TextForm, AnEditInTheEditorShowsInExactlyItsLines) {
 
 TEST_F(TextForm, TheDisplacementFollowsWhicheverFormWasEdited) {
     load(varied_48k_snapshot());
-    const std::vector<std::string> lines = split_lines(export_game_text(image, "game.sna"));
+    const std::vector<std::string> lines = split_lines(export_game_text(image));
     const size_t line = find_line(lines, "displacement dy=5 dx=4 word=0x07a4");
     ASSERT_LT(line, lines.size());
     struct Case {
@@ -216,7 +215,7 @@ TEST_F(TextForm, ATextFromAnotherEditorReadsAlike) {
     load(demo_snapshot());
     const std::vector<uint8_t> before = image_file(image);
     std::string text = "\xEF\xBB\xBF";
-    for (std::string line : split_lines(export_game_text(image, "game.sna"))) {
+    for (std::string line : split_lines(export_game_text(image))) {
         if (line.size() > 2 && line[0] == ' ' && line[1] == ' ')
             for (char& c : line) c = c == ' ' ? '\t' : c;
         if (line.rfind("tile ", 0) == 0) line += "   # a comment after a section";
@@ -237,7 +236,7 @@ TEST_F(TextForm, BytesSharedByTwoPartsTakeTheOneEditAndRefuseTwo) {
     SnapshotBuilder game(FixtureEngine::K48);
     game.word(0x6BB5, 0x8000);
     load(game);
-    const std::vector<std::string> lines = split_lines(export_game_text(image, "game.sna"));
+    const std::vector<std::string> lines = split_lines(export_game_text(image));
     const size_t first_row = find_line(lines, "map", find_line(lines, "level 0")) + 2;
     const size_t tile_00 = find_line(lines, "tile 00");
     ASSERT_LT(tile_00, lines.size());
@@ -266,7 +265,7 @@ TEST_F(TextForm, TilesInTheRomArePassedThroughButNotChanged) {
     game.word(0x6BB5, 0x3FF0);  // tiles 0 and 1 in the ROM, tile 2 in RAM
     load(game);
     const std::vector<uint8_t> before = image_file(image);
-    std::vector<std::string> lines = split_lines(export_game_text(image, "game.sna"));
+    std::vector<std::string> lines = split_lines(export_game_text(image));
     const size_t tile_01 = find_line(lines, "tile 01");
     ASSERT_LT(tile_01, lines.size());
     EXPECT_EQ(lines[tile_01 + 1], "########");

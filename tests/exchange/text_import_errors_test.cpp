@@ -44,7 +44,7 @@ TEST_P(TextImportError, NamesTheLineAndChangesNothing) {
     const ErrorCase& c = GetParam();
     const auto image = std::make_unique<SnapshotImage>();
     (c.on_48k ? varied_48k_snapshot() : demo_snapshot()).poke_into_image(*image);
-    Lines lines = split_lines(export_game_text(*image, "game.sna"));
+    Lines lines = split_lines(export_game_text(*image));
     const size_t line = c.edit(lines);
     const std::vector<uint8_t> before = image_file(*image);
     std::string error;
@@ -234,7 +234,7 @@ std::vector<ErrorCase> cases() {
             // The demo's export puts "level 2" on a line the case looks up.
             const auto image = std::make_unique<SnapshotImage>();
             demo_snapshot().poke_into_image(*image);
-            const Lines lines = split_lines(export_game_text(*image, "game.sna"));
+            const Lines lines = split_lines(export_game_text(*image));
             c.message = "level 2 appears twice (first on line " +
                         std::to_string(find_line(lines, "level 2") + 1) + ")";
         } else if (c.name == "EngineOfAnotherSnapshot") {

@@ -24,6 +24,7 @@
 #include "pc/host.h"
 #include "pc/mouse_input.h"
 #include "pc/pc.h"
+#include "pc/power_on.h"
 #include "shell/command_loop.h"
 #include "shell/emulator_launch.h"
 #include "support/editor_run.h"

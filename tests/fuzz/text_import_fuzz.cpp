@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     const std::vector<uint8_t> imported = image->encode();
-    const std::string again = export_game_text(*image, "fuzz.sna");
+    const std::string again = export_game_text(*image);
     int changed = -1;
     check(import_game_text(*image, again, "again.txt", error, &changed), "an export is refused");
     check(changed == 0 && image->encode() == imported, "an export changes the image");

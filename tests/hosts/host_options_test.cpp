@@ -130,6 +130,25 @@ TEST(HostOptions, MistakesAreRefusedWithAMessage) {
     EXPECT_LT(p.error.size(), 120u);
 }
 
+TEST(HostOptions, AnUnknownHostListsTheHostsTheUsageLists) {
+    size_t count = 0;
+    const HostEntry* hosts = host_entries(count);
+    std::vector<std::string> built;
+    for (size_t i = 0; i < count; ++i)
+        if (hosts[i].make != nullptr) built.push_back(hosts[i].name);
+    ASSERT_GE(built.size(), 2u);
+    std::string list;
+    for (size_t i = 0; i < built.size(); ++i)
+        list += (i == 0 ? "" : i + 1 == built.size() ? " or " : ", ") + built[i];
+    const Parsed p = parse({"--host=dos"});
+    EXPECT_EQ(p.error, "unknown host dos (" + list + ")");
+    const std::string usage = host_usage();
+    for (size_t i = 0; i < count; ++i)
+        EXPECT_EQ(usage.find(std::string("--host=") + hosts[i].name) != std::string::npos,
+                  hosts[i].make != nullptr)
+            << hosts[i].name;
+}
+
 TEST(HostOptions, UsageNamesEveryOptionAndOnlyTheHostsOfThisBuild) {
     std::string usage = host_usage();
     for (const char* option : {"--scale=N", "--adapter=", "--script=FILE", "--no-mouse",

@@ -15,6 +15,7 @@
 #include "fixtures/snapshot_builder.h"
 #include "pc/host.h"
 #include "pc/pc.h"
+#include "pc/power_on.h"
 #include "pc/video_memory.h"
 #include "shell/program_entry.h"
 #include "support/editor_run.h"

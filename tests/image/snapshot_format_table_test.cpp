@@ -1,6 +1,6 @@
 // The format table, and the files outside the program that name the same
 // formats: the page's file picker, the shell completion's glob, the desktop
-// entry and the metainfo. A format added to the table (or dropped from it)
+// entry, the metainfo and the shared-mime-info file. A format added to the table (or dropped from it)
 // and not to them fails here.
 #include "image/snapshot_formats.h"
 
@@ -110,16 +110,39 @@ TEST(SnapshotFormatTable, ThePagesFilePickerAcceptsItsExtensions) {
     EXPECT_GT(lists, 0) << "no accept list on the page";
 }
 
-TEST(SnapshotFormatTable, TheCompletionGlobNamesItsExtensionsInBothCases) {
+// The glob's alternatives are bracket patterns ("[sS][nN][aA]"), which read
+// the same as regular expressions: each extension of the table matches one
+// in any case, and each matches an extension.
+TEST(SnapshotFormatTable, TheCompletionGlobNamesItsExtensionsInAnyCase) {
     const std::vector<std::string> globs = matches(
-        read_text(SOURCE / "packaging/mmedit.bash-completion"), R"(_filedir\s+'@\(([^)]*)\)')");
+        read_text(SOURCE / "packaging/mmedit.bash-completion"), R"(snapshots='@\((.*)\)')");
     ASSERT_EQ(globs.size(), 1u);
-    Names expected;
+    const Names alternatives = split(globs[0], '|');
+    Names matched;
     for (const std::string& extension : table_extensions()) {
-        expected.insert(extension.substr(1));
-        expected.insert(upper(extension.substr(1)));
+        const std::string name = extension.substr(1);
+        std::string mixed = name;
+        mixed[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(mixed[0])));
+        for (const std::string& spelling : {name, upper(name), mixed}) {
+            SCOPED_TRACE(spelling);
+            int count = 0;
+            for (const std::string& alternative : alternatives)
+                if (std::regex_match(spelling, std::regex(alternative))) {
+                    ++count;
+                    matched.insert(alternative);
+                }
+            EXPECT_EQ(count, 1);
+        }
     }
-    EXPECT_EQ(split(globs[0], '|'), expected);
+    EXPECT_EQ(matched, alternatives) << "an alternative names no extension of the table";
+}
+
+TEST(SnapshotFormatTable, TheSharedMimeInfoNamesItsTypesAndExtensions) {
+    const std::string xml = read_text(SOURCE / "packaging/mmedit.mime.xml");
+    const std::vector<std::string> types = matches(xml, R"re(<mime-type type="([^"]*)")re");
+    EXPECT_EQ(Names(types.begin(), types.end()), table_mime_types());
+    const std::vector<std::string> globs = matches(xml, R"re(<glob pattern="\*([^"]*)")re");
+    EXPECT_EQ(Names(globs.begin(), globs.end()), table_extensions());
 }
 
 TEST(SnapshotFormatTable, TheDesktopEntryOpensItsTypes) {

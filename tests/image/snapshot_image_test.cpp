@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -106,20 +109,53 @@ TEST_F(SnapshotImageFile, LongerFileKeepsItsSurplusAcrossAnEdit) {
     EXPECT_EQ(read_file(path), original);
 }
 
-// No snapshot comes near 16 MiB: a device that never ends is read only that
-// far, and refused with a reason; the image keeps what it held.
-TEST(SnapshotImageDeathTest, AnEndlessDeviceIsRefusedAfter16MiB) {
-    EXPECT_EXIT(
-        {
-            const auto image = std::make_unique<SnapshotImage>();
-            ::alarm(20);  // an endless read ends the child here
-            image->set_path("/dev/zero");
-            image->poke_byte(0x4000, 0x99);
-            const bool loaded = image->load();
-            const bool reason = image->load_error().find("16 MiB") != std::string::npos;
-            std::_Exit(!loaded && reason && image->peek_byte(0x4000) == 0x99 ? 0 : 1);
-        },
-        ::testing::ExitedWithCode(0), "");
+// Only a regular file is read as a snapshot: a FIFO with no writer (whose
+// open would wait for ever), a device that never ends, a directory and a
+// socket are refused before they are opened for reading, each with what it
+// is named, and the image keeps what it held. In a child with an alarm, so
+// that a hang fails the test instead of stopping it.
+TEST(SnapshotImageDeathTest, ASpecialFileIsRefusedUnreadWithItsKind) {
+    const std::string dir = make_temp_dir();
+    ASSERT_EQ(::mkfifo((dir + "/fifo.sna").c_str(), 0600), 0);
+    ASSERT_TRUE(std::filesystem::create_directory(dir + "/folder.sna"));
+    const int server = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string socket_path = dir + "/socket.sna";
+    ASSERT_LT(socket_path.size(), sizeof address.sun_path);
+    std::memcpy(address.sun_path, socket_path.c_str(), socket_path.size() + 1);
+    ASSERT_EQ(::bind(server, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    ::symlink((dir + "/fifo.sna").c_str(), (dir + "/link.sna").c_str());
+    const struct {
+        std::string path;
+        const char* kind;
+    } cases[] = {
+        {dir + "/fifo.sna", "a FIFO"},
+        {dir + "/link.sna", "a FIFO"},  // a link is followed to what it names
+        {"/dev/zero", "a character device"},
+        {dir + "/folder.sna", "a directory"},
+        {socket_path, "a socket"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EXIT(
+            {
+                const auto image = std::make_unique<SnapshotImage>();
+                ::alarm(20);  // a blocking open or an endless read ends the child here
+                image->set_path(c.path);
+                image->poke_byte(0x4000, 0x99);
+                const bool loaded = image->load();
+                const std::string& reason = image->load_error();
+                std::_Exit(
+                    !loaded && reason == std::string("it is ") + c.kind + ", not a regular file" &&
+                            image->peek_byte(0x4000) == 0x99
+                        ? 0
+                        : 1);
+            },
+            ::testing::ExitedWithCode(0), "");
+    }
+    ::close(server);
+    std::filesystem::remove_all(dir);
 }
 
 // A larger regular file is refused from its size alone: a sparse file of

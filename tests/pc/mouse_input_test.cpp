@@ -13,6 +13,7 @@
 
 #include "pc/interrupts.h"
 #include "support/test_editor.h"
+#include "pc/power_on.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "pc/host.h"
 #include "pc/interrupts.h"
 #include "pc/pc.h"
+#include "pc/power_on.h"
 #include "support/test_editor.h"
 
 namespace {

@@ -282,3 +282,77 @@ TEST(CommandFile, AnArrowThatClosesANoticeDoesNothingElse) {
 }
 
 }  // namespace
+
+namespace {
+
+// The whole text screen, one line a row.
+std::string screen_lines(const TextScreen& s) {
+    std::string text;
+    for (int row = 0; row < 25; ++row) text += s.text(row, 0, 80) + "\n";
+    return text;
+}
+
+// Another program writes the file after the load: F2 asks first, in a box.
+// Y writes this image over it; N leaves the other program's file as it is
+// and keeps the edit unsaved. A file only touched, or written back with the
+// same bytes, loses nothing and is saved without a question.
+TEST_F(CommandFileInProcess, ASaveAsksBeforeWritingOverAnotherProgramsChange) {
+    SnapshotBuilder edited = fixture_16k();
+    edited.cell(0, 0, 0, 5);  // what "5 SPACE" paints
+    SnapshotBuilder other = fixture_16k();
+    other.cell(0, 5, 5, 7);
+    const struct {
+        const char* name;
+        bool rewrite;  // the other program writes other bytes
+        char answer;   // 0: no question expected
+        bool saved;
+    } cases[] = {
+        {"changed, Y", true, 'y', true},
+        {"changed, N", true, 'n', false},
+        {"touched", false, 0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto begin = [&] {
+            TearDown();
+            SetUp();
+            ASSERT_TRUE(fixture_16k().write(path_));
+            ASSERT_TRUE(s.image.load());
+            if (c.rewrite) {
+                ASSERT_TRUE(other.write(path_ + ".other"));
+                ASSERT_EQ(::rename((path_ + ".other").c_str(), path_.c_str()), 0);
+            } else {
+                ASSERT_TRUE(fixture_16k().write(path_ + ".same"));
+                ASSERT_EQ(::rename((path_ + ".same").c_str(), path_.c_str()), 0);
+            }
+        };
+        begin();
+        queue_bytes(s, {'5', ' ', 23});  // paint, then Ctrl+W
+        run_loop();
+        const std::string asked = screen_lines(screen());
+        const bool question = asked.find("game.sna changed on disk") != std::string::npos &&
+                              asked.find("since it was loaded.") != std::string::npos &&
+                              asked.find("Overwrite it (Y/N)?") != std::string::npos;
+        EXPECT_EQ(question, c.answer != 0) << asked;
+        EXPECT_EQ(asked.find("Saved.") != std::string::npos, c.answer == 0) << asked;
+
+        begin();
+        if (c.answer)
+            queue_bytes(s, {'5', ' ', 23, static_cast<uint8_t>(c.answer), ' '});
+        else
+            queue_bytes(s, {'5', ' ', 23, ' '});
+        run_loop();
+        EXPECT_EQ(read_file(path_), c.saved ? edited.bytes() : other.bytes());
+        EXPECT_EQ(s.state.changed, c.saved ? 0 : 1);
+        EXPECT_EQ(s.image.peek_byte(level_map_address(s.image, 0)), 5)
+            << "the edit stays in memory";
+        if (!c.saved) {
+            // Asked again at the next save, Y then writes it.
+            queue_bytes(s, {23, 'y', ' '});
+            run_loop();
+            EXPECT_EQ(read_file(path_), edited.bytes());
+        }
+    }
+}
+
+}  // namespace

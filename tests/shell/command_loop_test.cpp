@@ -263,17 +263,6 @@ TEST(CommandLoop, LMakesTheCurrentLevelTheLastOne) {
         image.level_count(5);
         EXPECT_EQ(read_file(s.path), image.bytes());
     }
-    {
-        // On the 16K engine nothing changes in the image, but the editor
-        // still counts it as a change and asks before quitting.
-        const SnapshotBuilder image = fixture_16k();
-        const Session s = start_session(image);
-        const std::string script = "key l ESC\n" + dump_as("asked.bin") + "key y\n";
-        ASSERT_EQ(run_script(s, "mda", script).status, 0);
-        const TextScreen asked = read_text_screen(s.file("asked.bin"));
-        EXPECT_EQ(asked.text(10, 32, 15), "Quit the editor");
-        EXPECT_EQ(read_file(s.path), image.bytes());
-    }
 }
 
 // F1 and ? open the help over the map screen; a key turns to its second
@@ -303,9 +292,10 @@ TEST(CommandLoop, HelpKeysShowTheHelpAndGiveTheScreenBack) {
                 EXPECT_EQ(screen.text(6, 23, 34), "T/Y: Next/previous cell type      ");
                 EXPECT_EQ(screen.text(21, 23, 9), "ESC= Quit");
                 const TextScreen second{more};
-                EXPECT_EQ(second.text(7, 28, 24), "Mighty Morris Editor 0.3");
-                EXPECT_EQ(second.text(10, 23, 34), "F: Flood fill with the cell type  ");
-                EXPECT_EQ(second.text(17, 23, 28), "F5: Play-test in an emulator");
+                EXPECT_EQ(second.text(5, 28, 24), "Mighty Morris Editor 0.3");
+                EXPECT_EQ(second.text(8, 23, 34), "F: Flood fill with the cell type  ");
+                EXPECT_EQ(second.text(15, 23, 28), "F5: Play-test in an emulator");
+                EXPECT_EQ(second.text(19, 23, 30), "MM, BB, KK; H, B, K place them");
             }
         }
     }
@@ -382,6 +372,52 @@ TEST(CommandLoop, SubModeKeysOpenTheirModesAndReturnToTheMap) {
         ASSERT_EQ(run.status, 0) << run.err;
         EXPECT_NE(read_file(s.file("mode.bin")), read_file(s.file("map.bin")));
         EXPECT_EQ(read_file(s.file("back.bin")), read_file(s.file("map.bin")));
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// `key` pressed `times` times, as one script line.
+std::string pressed(const std::string& key, int times) {
+    std::string line = "key";
+    for (int i = 0; i < times; ++i) line += " " + key;
+    return line + "\n";
+}
+
+// The quit question asks only when the game differs from the file: a
+// command that changes no byte, or edits that put back what was there,
+// leave nothing to lose, and ESC quits at once (status 0; a question would
+// wait for an answer the script does not give, and end it with status 3).
+TEST(CommandLoop, QuitAsksOnlyWhenTheImageDiffersFromTheFile) {
+    const struct {
+        const char* name;
+        bool engine_48k;
+        std::string keys;
+        bool asks;
+    } cases[] = {
+        {"L on the 16K engine", false, "key L\n", false},
+        {"L on the last level of a 48K game", true, pressed("+", 41) + "key L\n", false},
+        {"SPACE with the cell's own type", false, "key SPACE\n", false},
+        {"a click with the cell's own type", false, "click 20 20\n", false},
+        {"R over cells of the type", false, "key R RIGHT DOWN R\n", false},
+        {"E over cells of the type", false, "key E RIGHT DOWN E\n", false},
+        {"V of a block of the same cells", false, "key M RIGHT C DOWN V\n", false},
+        {"F with the region's own type", false, "key F\n", false},
+        {"H where Morris is", false, cursor_by(20, 20) + "key H\n", false},
+        {"an edit and its inverse, without undo", false, "key 3 SPACE 0 SPACE\n", false},
+        {"an edit undone", false, "key 3 SPACE CTRL+U\n", false},
+        {"an edit", false, "key 3 SPACE\n", true},
+        {"L on a 48K level that was not the last", true, "key L\n", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SnapshotBuilder image = c.engine_48k ? fixture_48k() : fixture_16k();
+        const Session s = start_session(image);
+        const EditorRun run = run_script(s, "mda", c.keys + "key ESC\n");
+        EXPECT_EQ(run.status, c.asks ? 3 : 0) << run.err;
+        EXPECT_EQ(read_file(s.path), image.bytes());
     }
 }
 

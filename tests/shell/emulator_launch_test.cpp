@@ -6,6 +6,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,6 +26,7 @@
 #include "shell/command_loop.h"
 #include "shell/command_screens.h"
 #include "shell/emulator_launch.h"
+#include "shell/play_test_folder.h"
 #include "support/test_editor.h"
 
 namespace {
@@ -410,12 +412,22 @@ TEST(PlayTestOption, TheCopiesGoOnEveryWayOut) {
         {"key CTRL+C", 255},
         {"signal TERM", 128 + SIGTERM},
         {"signal HUP", 128 + SIGHUP},
+        {"signal QUIT", 128 + SIGQUIT},
+        {"signal USR1", 128 + SIGUSR1},
+        {"signal PIPE", 128 + SIGPIPE},
+        {"signal SEGV", -1},  // a crash: any failure status
+        {"signal ABRT", -1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.ending);
         const Session s = start_session(fixture_16k());
         const std::string tmp = s.file("tmp");
         std::filesystem::create_directory(tmp);
+        // The folder of an editor that was killed outright: nobody holds
+        // it, and the next editor's start removes it.
+        const std::string stale = tmp + "/mmedit-play-Ab12Cd";
+        std::filesystem::create_directory(stale);
+        ASSERT_TRUE(write_file(stale + "/play-1.sna", {1, 2, 3}));
         const char* old_tmpdir = std::getenv("TMPDIR");
         const std::string saved = old_tmpdir != nullptr ? old_tmpdir : "";
         ::setenv("TMPDIR", tmp.c_str(), 1);
@@ -426,9 +438,72 @@ TEST(PlayTestOption, TheCopiesGoOnEveryWayOut) {
             ::setenv("TMPDIR", saved.c_str(), 1);
         else
             ::unsetenv("TMPDIR");
-        EXPECT_EQ(run.status, c.status) << run.err;
+        if (c.status >= 0)
+            EXPECT_EQ(run.status, c.status) << run.err;
+        else
+            EXPECT_NE(run.status, 0) << run.err;
         EXPECT_TRUE(std::filesystem::is_empty(tmp)) << "a play-test copy is left behind";
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The copy is no wider than the snapshot, in a folder only its user may
+// enter.
+TEST_F(PlayTestInProcess, TheCopyIsNoWiderThanTheSnapshot) {
+    for (const mode_t mode : {mode_t{0600}, mode_t{0644}}) {
+        SCOPED_TRACE(mode);
+        TearDown();
+        SetUp();
+        ASSERT_TRUE(fixture_16k().write(path_));
+        ASSERT_EQ(::chmod(path_.c_str(), mode), 0);
+        ASSERT_TRUE(s.image.load());
+        ::setenv("MMEDIT_EMULATOR", "true", 1);
+        const mode_t kept = ::umask(022);
+        queue_bytes(s, {0, 0x3F});  // F5
+        run_loop();
+        ::umask(kept);
+        const std::vector<std::string> folders = play_folders();
+        ASSERT_EQ(folders.size(), 1u);
+        struct stat info {};
+        ASSERT_EQ(::stat(folders[0].c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, 0700u);
+        ASSERT_EQ(::stat((folders[0] + "/play-1.sna").c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, mode);
+    }
+}
+
+// Only the folders nobody holds go: not a running editor's (its lock is
+// held, here by the test), not a link of that name, not another name, not
+// the editor's own.
+TEST_F(PlayTestInProcess, OnlyFoldersNoEditorHoldsAreStale) {
+    const std::string tmp = dir_ + "/tmp";
+    const std::string stale = tmp + "/mmedit-play-stale1";
+    const std::string held = tmp + "/mmedit-play-held01";
+    const std::string elsewhere = dir_ + "/elsewhere";
+    for (const std::string& folder : {stale, held, elsewhere, tmp + "/mmedit-other"}) {
+        ASSERT_TRUE(std::filesystem::create_directory(folder));
+        ASSERT_TRUE(write_file(folder + "/play-1.sna", {1}));
+    }
+    ASSERT_EQ(::symlink(elsewhere.c_str(), (tmp + "/mmedit-play-link01").c_str()), 0);
+    const int lock = ::open(held.c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(lock, 0);
+    ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+    const std::string own = play_test_folder();
+    ASSERT_FALSE(own.empty());
+
+    EXPECT_EQ(remove_stale_play_test_folders(tmp), 1);
+    EXPECT_FALSE(std::filesystem::exists(stale));
+    EXPECT_TRUE(std::filesystem::exists(held + "/play-1.sna"));
+    EXPECT_TRUE(std::filesystem::exists(elsewhere + "/play-1.sna"));
+    EXPECT_TRUE(std::filesystem::exists(tmp + "/mmedit-other/play-1.sna"));
+    EXPECT_TRUE(std::filesystem::is_directory(own));
+    ::close(lock);
+    // Let go of, the held one is stale too.
+    EXPECT_EQ(remove_stale_play_test_folders(tmp), 1);
+    EXPECT_FALSE(std::filesystem::exists(held));
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // F5 in the window host on a private X display: a stand-in emulator gets the
 // edited image while the editor goes on taking keys, and the snapshot is
 // gone once the editor has ended; and the real Fuse opens its window on the
-// demo snapshot when it is installed.
+// demo snapshot when it is installed, where the demo's program shows the
+// level the editor showed, shaped as the editor's export draws it.
 #if MMEDIT_HAVE_WINDOW
 #include <fcntl.h>
 #include <signal.h>
@@ -238,6 +239,75 @@ TEST_F(PlayTestWindow, FuseOpensItsWindowOnTheDemoSnapshot) {
     keys({"Escape"});
     ASSERT_TRUE(wait_until([&] { return editor_ended(); }));
     EXPECT_EQ(editor_status_, 0);
+}
+
+// Ink or paper, whatever the colours: the papers of both pictures are white
+// or yellow, no ink is.
+std::vector<bool> paper_mask(const RgbImage& image, int left, int top, int scale) {
+    std::vector<bool> mask;
+    for (int y = 0; y < 192; ++y)
+        for (int x = 0; x < 256; ++x) {
+            const size_t at = (static_cast<size_t>(top + y * scale + scale / 2) *
+                                   static_cast<size_t>(image.width) +
+                               static_cast<size_t>(left + x * scale + scale / 2)) *
+                              3;
+            mask.push_back(image.pixels[at] >= 128 && image.pixels[at + 1] >= 128);
+        }
+    return mask;
+}
+
+TEST_F(PlayTestWindow, FuseShowsTheLevelTheEditorShowsAsTheExportDrawsIt) {
+    if (find_program("fuse-sdl").empty()) GTEST_SKIP() << "fuse-emulator-sdl is not installed";
+    // Level 2 edited by a script: a row of walls and arrows, Morris moved.
+    const EditorRun edit = run_editor(dir_, {"demo.sna"},
+                                      "key + + DOWN DOWN DOWN\n"
+                                      "key 1 SPACE RIGHT SPACE RIGHT 3 SPACE RIGHT SPACE\n"
+                                      "key DOWN H\n"
+                                      "key F2 ENTER ESC\n");
+    ASSERT_EQ(edit.status, 0) << edit.err;
+    ASSERT_NE(read_file(dir_ + "/demo.sna"), demo_.bytes()) << "the script changed nothing";
+    const EditorRun exported =
+        run_mmedit(dir_, {"--export-png=level.png", "--level=2", "demo.sna"});
+    ASSERT_EQ(exported.status, 0) << exported.err;
+    RgbImage picture;
+    ASSERT_TRUE(read_png_rgb(dir_ + "/level.png", picture));
+    ASSERT_EQ(picture.width, 256);
+    ASSERT_EQ(picture.height, 192);
+    const std::vector<bool> expected = paper_mask(picture, 0, 0, 1);
+
+    start_editor({}, "");
+    keys({"plus", "plus", "F5"});
+    ToolRun found;
+    ASSERT_TRUE(wait_until([&] {
+        found = display_.run("xdotool", {"search", "--onlyvisible", "--name", "^Fuse"});
+        return found.status == 0 && !found.out.empty();
+    })) << "no Fuse window appeared";
+    const unsigned long fuse_window = std::strtoul(found.out.c_str(), nullptr, 10);
+    const std::vector<pid_t> children = children_of(editor_);
+    ASSERT_EQ(children.size(), 1u);
+    emulator_pid_ = children[0];
+
+    // Fuse shows the 256 x 192 screen inside a border of 32 and 24 pixels,
+    // the whole scaled to its window. The level number goes after two
+    // seconds; then the screen is the level.
+    RgbImage screen;
+    std::vector<bool> shown;
+    const bool same = wait_until([&] {
+        if (!display_.capture(fuse_window, dir_ + "/fuse.ppm", screen) || screen.width < 320 ||
+            screen.width % 320 != 0 || screen.height != screen.width * 3 / 4)
+            return false;
+        const int scale = screen.width / 320;
+        shown = paper_mask(screen, 32 * scale, 24 * scale, scale);
+        return shown == expected;
+    });
+    size_t differing = 0;
+    for (size_t i = 0; i < shown.size() && i < expected.size(); ++i)
+        differing += shown[i] != expected[i];
+    EXPECT_TRUE(same) << "Fuse's screen (" << screen.width << " x " << screen.height
+                      << ") differs in " << differing << " pixels from level 2 as exported";
+    ASSERT_TRUE(display_.xdotool({"windowfocus", "--sync", window_}));
+    keys({"Escape"});
+    ASSERT_TRUE(wait_until([&] { return editor_ended(); }));
 }
 
 }  // namespace

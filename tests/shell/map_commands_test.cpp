@@ -275,7 +275,12 @@ TEST(MapCommands, HelpPagesAreLaidOutFromTheTableUnderTheBuildsVersion) {
     EXPECT_EQ(lines[0].front(), "Cursor keys move, SPACE draws cell");
     EXPECT_EQ(lines[0].back(), "ESC= Quit");
     EXPECT_EQ(lines[1].front(), "F: Flood fill with the cell type");
-    EXPECT_EQ(lines[1].back(), "F5: Play-test in an emulator");
+    // The last page ends with the commands, a blank line and which figure
+    // is which.
+    ASSERT_GE(lines[1].size(), 5u);
+    EXPECT_EQ(lines[1][lines[1].size() - 5], "F5: Play-test in an emulator");
+    EXPECT_EQ(lines[1][lines[1].size() - 4], "");
+    EXPECT_EQ(lines[1].back(), "MM, BB, KK; H, B, K place them");
 }
 
 }  // namespace

@@ -103,6 +103,7 @@ TEST(RecoveryFile, SignalsFromOutsideKeepUnsavedChangesBesideTheSnapshot) {
         {"hang-up, nothing changed", "key RIGHT\nsignal HUP\n", "", 128 + SIGHUP},
         {"terminate, change undone", "key 3 SPACE CTRL+U\nsignal TERM\n", "", 128 + SIGTERM},
         {"saved before", "key 3 SPACE F2 SPACE\nsignal TERM\n", "", 128 + SIGTERM},
+        {"painted with the cell's own type", "key 0 SPACE\nsignal TERM\n", "", 128 + SIGTERM},
         // The ways out the user chose drop the changes.
         {"Ctrl+C", "key 3 SPACE CTRL+C\n", "", 255},
         {"Ctrl+Break", "key 3 SPACE CTRL+BREAK\n", "", 255},
@@ -127,6 +128,65 @@ TEST(RecoveryFile, SignalsFromOutsideKeepUnsavedChangesBesideTheSnapshot) {
             EXPECT_TRUE(read_file(s.path) == before) << "the snapshot itself is untouched";
         }
     }
+}
+
+// Every end from outside that the process can see keeps the changes, and
+// ends with 128 + the signal; without changes it writes nothing.
+TEST(RecoveryFile, EverySignalFromOutsideKeepsTheChanges) {
+    const struct {
+        const char* name;
+        int number;
+    } signals[] = {
+        {"HUP", SIGHUP},   {"TERM", SIGTERM}, {"QUIT", SIGQUIT},     {"INT", SIGINT},
+        {"USR1", SIGUSR1}, {"USR2", SIGUSR2}, {"ALRM", SIGALRM},     {"XCPU", SIGXCPU},
+        {"PIPE", SIGPIPE}, {"PROF", SIGPROF}, {"VTALRM", SIGVTALRM},
+    };
+    const SnapshotBuilder image = fixture_16k();
+    const std::vector<uint8_t> kept = saved_after(image, "key 3 SPACE\n");
+    for (const auto& sig : signals) {
+        for (const bool edited : {true, false}) {
+            SCOPED_TRACE(std::string(sig.name) + (edited ? ", edited" : ", unchanged"));
+            const Session s = start_session(image);
+            const EditorRun run = run_script(s, "mda",
+                                             (edited ? "key 3 SPACE\n" : "key RIGHT\n") +
+                                                 std::string("signal ") + sig.name + "\n");
+            EXPECT_EQ(run.status, 128 + sig.number) << run.err;
+            const std::vector<std::string> recovered = recovered_in(s.dir);
+            EXPECT_EQ(read_file(s.path), image.bytes());
+            if (!edited) {
+                EXPECT_TRUE(recovered.empty());
+                continue;
+            }
+            ASSERT_EQ(recovered.size(), 1u) << run.err;
+            EXPECT_TRUE(read_file(recovered[0]) == kept);
+        }
+    }
+}
+
+mode_t mode_of(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+// A private snapshot's recovery file is private too, on the signal path and
+// on the crash path; a readable one's is as readable (under the umask).
+TEST(RecoveryFile, IsNoWiderThanTheSnapshot) {
+    const SnapshotBuilder image = fixture_16k();
+    const mode_t kept_umask = ::umask(022);
+    for (const char* ending : {"signal TERM", "signal SEGV"}) {
+        for (const mode_t mode : {mode_t{0600}, mode_t{0640}, mode_t{0644}}) {
+            SCOPED_TRACE(std::string(ending) + " " + std::to_string(mode));
+            const Session s = start_session(image);
+            ASSERT_EQ(::chmod(s.path.c_str(), mode), 0);
+            const EditorRun run =
+                run_script(s, "mda", "key 3 SPACE\n" + std::string(ending) + "\n");
+            EXPECT_NE(run.status, 0);
+            const std::vector<std::string> recovered = recovered_in(s.dir);
+            ASSERT_EQ(recovered.size(), 1u) << run.err;
+            EXPECT_EQ(mode_of(recovered[0]), mode);
+        }
+    }
+    ::umask(kept_umask);
 }
 
 // Runs mmedit headless in `dir` as an unprivileged user (through setpriv
@@ -226,6 +286,44 @@ TEST(RecoveryFile, ACrashWritesTheFilePreparedInAdvance) {
                   std::string::npos)
             << run.err;
         EXPECT_TRUE(read_file(s.path) == image.bytes());
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The recovery file of a .z80 or a 128K .sna is in that format, named with
+// its extension, and holds what a save of the same edit writes, on the
+// signal path and on the crash path.
+TEST(RecoveryFile, KeepsTheSnapshotsOwnFormat) {
+    const struct {
+        const char* fixture;
+        const char* name;
+    } files[] = {
+        {MMEDIT_FIXTURE_DIR "/real-z80/remogatto_hello.z80", "game.z80"},
+        {MMEDIT_FIXTURE_DIR "/real-sna/maziac_sample_2020_128k.sna", "game.sna"},
+    };
+    for (const auto& f : files) {
+        for (const char* ending : {"signal TERM", "signal SEGV"}) {
+            SCOPED_TRACE(std::string(f.name) + " " + ending);
+            const std::string dir = make_temp_dir();
+            const std::vector<uint8_t> original = read_file(f.fixture);
+            ASSERT_FALSE(original.empty());
+            ASSERT_TRUE(write_file(dir + "/" + f.name, original));
+            const EditorRun run = run_editor(dir, {"--adapter=mda", f.name},
+                                             "key 3 SPACE\n" + std::string(ending) + "\n");
+            EXPECT_NE(run.status, 0);
+            const std::vector<std::string> recovered = recovered_in(dir);
+            ASSERT_EQ(recovered.size(), 1u) << run.err;
+            EXPECT_EQ(fs::path(recovered[0]).extension(), fs::path(f.name).extension());
+            EXPECT_TRUE(read_file(dir + "/" + f.name) == original);
+            // What a save of the same edit writes.
+            ASSERT_EQ(
+                run_editor(dir, {"--adapter=mda", f.name}, "key 3 SPACE F2 SPACE ESC\n").status, 0);
+            EXPECT_TRUE(read_file(recovered[0]) == read_file(dir + "/" + f.name));
+            fs::remove_all(dir);
+        }
     }
 }
 

@@ -7,6 +7,7 @@
 #include "input/mouse.h"
 #include "pc/mouse_input.h"
 #include "shell/emulator_launch.h"
+#include "pc/power_on.h"
 
 void TestHost::await_input(bool block) {
     ++requests_;

@@ -1,6 +1,9 @@
 #include "hosts/headless/script.h"
 
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <cerrno>
@@ -8,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include "pc/codepage437.h"
+#include "pc/outside_end.h"
 #include "session/printable_text.h"
 
 namespace {
@@ -162,12 +166,18 @@ public:
         static constexpr struct {
             const char* name;
             int number;
-        } SIGNALS[] = {{"hup", SIGHUP}, {"term", SIGTERM}, {"int", SIGINT}, {"segv", SIGSEGV}};
+        } SIGNALS[] = {
+            {"hup", SIGHUP},   {"term", SIGTERM},     {"int", SIGINT},   {"quit", SIGQUIT},
+            {"usr1", SIGUSR1}, {"usr2", SIGUSR2},     {"alrm", SIGALRM}, {"xcpu", SIGXCPU},
+            {"pipe", SIGPIPE}, {"vtalrm", SIGVTALRM}, {"prof", SIGPROF}, {"segv", SIGSEGV},
+            {"bus", SIGBUS},   {"fpe", SIGFPE},       {"ill", SIGILL},   {"abrt", SIGABRT}};
         if (args.size() == 1)
             for (const auto& known : SIGNALS)
                 if (same_word(args[0], known.name))
                     return command.signal_number = known.number, true;
-        return fail("signal needs one of HUP, TERM, INT, SEGV");
+        return fail(
+            "signal needs one of HUP, TERM, INT, QUIT, USR1, USR2, ALRM, XCPU, PIPE, VTALRM, PROF, "
+            "SEGV, BUS, FPE, ILL, ABRT");
     }
 
 private:
@@ -280,15 +290,39 @@ bool ScriptReader::next(ScriptCommand& command, std::string& error) {
     return true;
 }
 
+namespace {
+
+// Waits until `fd` has something to read (or its writer has gone), waking
+// for an end from outside: a FIFO with no writer yet, or a terminal, waits
+// for a person, and TERM or HUP must still end the program then.
+void wait_readable(int fd) {
+    for (;;) {
+        pollfd watched[2] = {{fd, POLLIN, 0}, {outside_end_wake_fd(), POLLIN, 0}};
+        const int ready = ::poll(watched, watched[1].fd < 0 ? 1 : 2, -1);
+        end_if_ended_from_outside();
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready < 0 || watched[0].revents != 0) return;
+    }
+}
+
+}  // namespace
+
 bool read_script_file(const std::string& path, std::string& text, std::string& error,
                       size_t max_bytes) {
     bool from_stdin = path == "-";
     const std::string name = from_stdin ? std::string("from standard input") : printable_text(path);
-    std::FILE* file = from_stdin ? stdin : std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
+    // Opened without waiting (a FIFO's open would wait for a writer, deaf
+    // to signals), then read with waits that an end from outside cuts short.
+    const int fd =
+        from_stdin ? 0 : ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
         error = "cannot open script " + name + ": " + std::strerror(errno);
         return false;
     }
+    if (!from_stdin) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    auto finish = [&] {
+        if (!from_stdin) ::close(fd);
+    };
     text.clear();
     char size_text[32];
     std::snprintf(size_text, sizeof size_text, "%zu MiB", max_bytes >> 20);
@@ -299,24 +333,30 @@ bool read_script_file(const std::string& path, std::string& text, std::string& e
     // A regular file says how long it is; anything else is read up to the
     // limit and refused when it goes on.
     struct stat info;
-    if (::fstat(::fileno(file), &info) == 0 && S_ISREG(info.st_mode) &&
-        static_cast<uint64_t>(info.st_size) > max_bytes) {
-        if (!from_stdin) std::fclose(file);
+    const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    if (regular && static_cast<uint64_t>(info.st_size) > max_bytes) {
+        finish();
         error = too_long;
         return false;
     }
     char block[4096];
-    size_t count;
     bool failed = false, over = false;
-    while ((count = std::fread(block, 1, sizeof block, file)) > 0) {
-        if (count > max_bytes - text.size()) {
+    for (;;) {
+        if (!regular) wait_readable(fd);
+        const ssize_t count = ::read(fd, block, sizeof block);
+        if (count < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+        if (count < 0) {
+            failed = true;
+            break;
+        }
+        if (count == 0) break;
+        if (static_cast<size_t>(count) > max_bytes - text.size()) {
             over = true;
             break;
         }
-        text.append(block, count);
+        text.append(block, static_cast<size_t>(count));
     }
-    failed = !over && std::ferror(file) != 0;
-    if (!from_stdin) std::fclose(file);
+    finish();
     if (over) {
         text.clear();
         text.shrink_to_fit();

@@ -10,8 +10,10 @@
 //   screenshot FILE        the screen as a 640 x 200 PNG
 //   dump FILE              the raw bytes of the current mode's framebuffer
 //   text FILE              the mode 7 screen as UTF-8 text
-//   signal NAME            the process sends itself HUP, TERM, INT or SEGV,
-//                          as the outside or a crash would
+//   signal NAME            the process sends itself the signal (HUP, TERM,
+//                          INT, QUIT, USR1, USR2, ALRM, XCPU, PIPE, VTALRM,
+//                          PROF; SEGV, BUS, FPE, ILL, ABRT), as the outside
+//                          or a crash would
 //
 // Positions are logical (320 x 200 in every mode). A line whose first word
 // begins with "#" is a comment, and so is the rest of any line from a word

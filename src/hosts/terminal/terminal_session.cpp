@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "pc/outside_end.h"
+
 namespace {
 
 // Alternate screen (with the cursor saved), wrapping off, cursor hidden,
@@ -23,10 +25,10 @@ constexpr char MOUSE_ON_SEQUENCE[] = "\x1b[?1000h\x1b[?1002h\x1b[?1006h";
 constexpr char LEAVE_SEQUENCE[] =
     "\x1b[?1006l\x1b[?1002l\x1b[?1000l\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
 
-// Every other signal whose default action ends the process (SIGTERM and
-// SIGHUP end the editor through the PC, outside_end.h, whose exit handlers
-// put the terminal back), but the crash signals below; the real-time
-// signals are added at run time.
+// Every signal whose default action ends the process, but the crash signals
+// below; the real-time signals are added at run time. Those the PC watches
+// (outside_end.h) end the editor through it, whose exit handlers put the
+// terminal back, and are left to it.
 constexpr int TERMINATION_SIGNALS[] = {
     SIGINT,    SIGQUIT, SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU,
     SIGVTALRM, SIGPROF, SIGTRAP, SIGSYS,  SIGPOLL, SIGPWR,  SIGSTKFLT,
@@ -85,6 +87,7 @@ void install(int signal_number, void (*handler)(int), int flags) {
     struct sigaction previous {};
     if (::sigaction(signal_number, nullptr, &previous) != 0) return;
     if (previous.sa_handler == SIG_IGN) return;  // ignored by whoever started us: stays so
+    if (watches_outside_end(signal_number)) return;
     if (!installed[signal_number]) previous_actions[signal_number] = previous;
     if (::sigaction(signal_number, &action, nullptr) == 0) installed[signal_number] = true;
 }

@@ -12,6 +12,7 @@
 #include "hosts/window/outside_end_events.h"
 #include "hosts/window/picture_geometry.h"
 #include "hosts/window/x11_wakeup_errors.h"
+#include "hosts/window/x11_window_destroyed.h"
 #include "pc/codepage437.h"
 #include "pc/mouse_input.h"
 #include "pc/pc.h"
@@ -67,8 +68,8 @@ std::string title_for(const char* path) {
 bool WindowHost::open(const HostOptions& options, std::string& error) {
     mouse_ = !options.no_mouse;
     idle_ = !options.no_idle;
-    // SIGINT and SIGTERM keep their usual meaning; the window's close button
-    // is the ESC key, not a request to quit.
+    // SIGINT and SIGTERM stay the PC's ends from outside (pc/outside_end.h);
+    // the window's close button is the ESC key, not a request to quit.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
@@ -125,6 +126,7 @@ bool WindowHost::open(const HostOptions& options, std::string& error) {
         error = sdl_error("no window");
         return false;
     }
+    if (x11) watch_window_destroyed(window_);
     SDL_SetWindowMinimumSize(window_, MINIMUM_WIDTH, MINIMUM_HEIGHT);
     renderer_ = SDL_CreateRenderer(window_, -1, 0);
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
@@ -172,7 +174,7 @@ void WindowHost::await_input(bool block) {
 }
 
 bool WindowHost::handle_event(const SDL_Event& event) {
-    if (is_outside_end_event(event)) return true;
+    if (is_outside_end_event(event) || is_window_destroyed_event(event)) return true;
     switch (event.type) {
     case SDL_KEYDOWN:
         return handle_key_down(event.key);

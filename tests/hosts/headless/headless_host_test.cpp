@@ -8,6 +8,7 @@
 #include "hosts/host_factory.h"
 #include "pc/interrupts.h"
 #include "pc/pc.h"
+#include "pc/power_on.h"
 #include "support/editor_run.h"
 
 // The modes of each kind are the adapter table's (tests/pc/adapter_test.cpp);

@@ -190,3 +190,18 @@ TEST_F(HeadlessRun, ErrorMessagesShowTheScriptsBytesEscaped) {
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err, "mmedit: script line 2: bad key name \"\\x1b]0;owned\\x07\"\n");
 }
+
+// A script's pointer goes through the mouse driver as the window's does:
+// while a dialog is up the pointer is hidden and only its latest state is
+// kept, so a click made under the help screen paints nothing once the
+// help is gone; the same click on the map screen paints.
+TEST_F(HeadlessRun, AClickUnderADialogDoesNotReachTheMapAfterIt) {
+    const std::vector<uint8_t> before = file("game.sna");
+    EditorRun r = run("key 5\nkey F1\nclick 100 100\nkey ESC\nkey F2\nkey ESC\nkey ESC\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(file("game.sna"), before);
+
+    r = run("key 5\nclick 100 100\nkey F2\nkey ESC\nkey ESC\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(file("game.sna"), before);
+}

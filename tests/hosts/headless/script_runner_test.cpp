@@ -9,6 +9,7 @@
 #include "hosts/headless/headless_host.h"
 #include "pc/interrupts.h"
 #include "pc/pc.h"
+#include "pc/power_on.h"
 #include "pc/video_memory.h"
 #include "support/editor_run.h"
 

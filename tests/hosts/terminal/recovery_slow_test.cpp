@@ -1,9 +1,10 @@
-// The terminal host ended from outside with unsaved changes: SIGHUP and
-// SIGTERM sent to the editor, and the terminal closed under it, each leave a
-// recovery file beside the snapshot holding the image as it was edited, and
-// the snapshot as it was.
+// The terminal host ended from outside with unsaved changes: every signal
+// from outside sent to the editor, a crash, and the terminal closed under
+// it, each leave a recovery file beside the snapshot, as private as the
+// snapshot, holding the image as it was edited, and the snapshot as it was.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <filesystem>
@@ -47,19 +48,31 @@ bool wait_until(Done done) {
     return false;
 }
 
-enum class Ending { HANG_UP, TERMINATE, TERMINAL_CLOSED };
+// 0 for the terminal closed under the editor.
+constexpr int TERMINAL_CLOSED = 0;
 
 TEST(TerminalRecovery, EndedFromOutsideTheEditsAreKeptBesideTheSnapshot) {
     if (!TmuxPane::available()) GTEST_SKIP() << "tmux is not installed";
     const struct {
         const char* name;
-        Ending ending;
+        int ending;  // a signal sent to the editor, or TERMINAL_CLOSED
         bool edit;
     } cases[] = {
-        {"hang-up", Ending::HANG_UP, true},
-        {"terminate", Ending::TERMINATE, true},
-        {"terminal closed", Ending::TERMINAL_CLOSED, true},
-        {"hang-up without changes", Ending::HANG_UP, false},
+        {"hang-up", SIGHUP, true},
+        {"terminate", SIGTERM, true},
+        {"terminal closed", TERMINAL_CLOSED, true},
+        {"hang-up without changes", SIGHUP, false},
+        {"interrupt from outside", SIGINT, true},
+        {"quit", SIGQUIT, true},
+        {"user 1", SIGUSR1, true},
+        {"user 2", SIGUSR2, true},
+        {"alarm", SIGALRM, true},
+        {"cpu limit", SIGXCPU, true},
+        {"broken pipe", SIGPIPE, true},
+        {"virtual timer", SIGVTALRM, true},
+        {"profiling timer", SIGPROF, true},
+        {"profiling timer without changes", SIGPROF, false},
+        {"crash", SIGSEGV, true},
     };
     SnapshotBuilder original(FixtureEngine::K16);
     SnapshotBuilder edited = original;
@@ -69,6 +82,8 @@ TEST(TerminalRecovery, EndedFromOutsideTheEditsAreKeptBesideTheSnapshot) {
         const std::string dir = make_temp_dir();
         ASSERT_FALSE(dir.empty());
         ASSERT_TRUE(original.write(dir + "/game.sna"));
+        // A private snapshot: its recovery file must be private too.
+        ASSERT_EQ(::chmod((dir + "/game.sna").c_str(), 0600), 0);
         {
             std::ofstream script(dir + "/run.sh");
             script << "cd " << shell_quote(dir) << "\n"
@@ -87,23 +102,19 @@ TEST(TerminalRecovery, EndedFromOutsideTheEditsAreKeptBesideTheSnapshot) {
         }
         const int pid = std::stoi(read_text(dir + "/pid.txt"));
         ASSERT_GT(pid, 1);
-        switch (c.ending) {
-        case Ending::HANG_UP:
-            ASSERT_EQ(::kill(pid, SIGHUP), 0);
-            break;
-        case Ending::TERMINATE:
-            ASSERT_EQ(::kill(pid, SIGTERM), 0);
-            break;
-        case Ending::TERMINAL_CLOSED:
+        if (c.ending == TERMINAL_CLOSED)
             pane.reset();  // the tmux server goes, and the terminal with it
-            break;
-        }
+        else
+            ASSERT_EQ(::kill(pid, c.ending), 0);
         // The editor is gone once its process is.
         ASSERT_TRUE(wait_until([&] { return ::kill(pid, 0) != 0; }));
-        if (c.ending != Ending::TERMINAL_CLOSED) {
+        if (c.ending != TERMINAL_CLOSED) {
             ASSERT_TRUE(wait_until([&] { return fs::exists(dir + "/status.txt"); }));
-            const int signal_number = c.ending == Ending::HANG_UP ? SIGHUP : SIGTERM;
-            EXPECT_EQ(std::stoi(read_text(dir + "/status.txt")), 128 + signal_number);
+            const int status = std::stoi(read_text(dir + "/status.txt"));
+            if (c.ending == SIGSEGV)
+                EXPECT_NE(status, 0);  // as the crash goes on: a sanitizer's report or the signal
+            else
+                EXPECT_EQ(status, 128 + c.ending);
             EXPECT_EQ(pane->format("#{alternate_on}"), "0") << "the terminal is put back";
         }
         const std::vector<std::string> recovered = recovered_in(dir);
@@ -113,7 +124,10 @@ TEST(TerminalRecovery, EndedFromOutsideTheEditsAreKeptBesideTheSnapshot) {
         } else {
             ASSERT_EQ(recovered.size(), 1u);
             EXPECT_EQ(read_file(recovered[0]), edited.bytes());
-            if (c.ending != Ending::TERMINAL_CLOSED) {
+            struct stat info {};
+            ASSERT_EQ(::stat(recovered[0].c_str(), &info), 0);
+            EXPECT_EQ(info.st_mode & 0777, 0600u);
+            if (c.ending != TERMINAL_CLOSED) {
                 const std::string err = read_text(dir + "/stderr.txt");
                 EXPECT_NE(err.find("written to " + fs::path(recovered[0]).filename().string()),
                           std::string::npos)

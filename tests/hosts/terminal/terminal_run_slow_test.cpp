@@ -307,7 +307,7 @@ TEST_F(TerminalRunTest, CtrlSpaceIsAKeyNotABreak) {
     ASSERT_TRUE(demo_snapshot().write(path("demo.sna")));
     launch(80, 25, "demo.sna");
     ASSERT_TRUE(pane_->wait_for_row(0, DEMO_STATUS)) << pane_->capture();
-    pane_->send_keys("5 Space");  // an unsaved change
+    pane_->send_keys("Right 5 Space");  // an unsaved change
     ASSERT_TRUE(pane_->wait_for_row(0, "tile=05")) << pane_->row(0);
     pane_->send_keys("C-Space");
     pane_->send_bytes(std::string(1, '\0'));
@@ -326,7 +326,7 @@ TEST_F(TerminalRunTest, ASaveOverTheFileSizeLimitFailsAndTheEditorGoesOn) {
     const std::vector<uint8_t> before = read_file(path("demo.sna"));
     launch(80, 25, "demo.sna", "ulimit -f 40");  // 40 KiB, less than the 48 KiB image
     ASSERT_TRUE(pane_->wait_for_row(0, DEMO_STATUS)) << pane_->capture();
-    pane_->send_keys("5 Space F2");
+    pane_->send_keys("Right 5 Space F2");
     EXPECT_TRUE(pane_->wait_for_text("Failed to save snapshot")) << pane_->capture();
     pane_->send_keys("Space");
     pane_->send_keys("Escape");
@@ -391,11 +391,9 @@ TEST_F(TerminalRunTest, StartUpFailuresLeaveTheTerminalAlone) {
         {"vga asked for", 80, 25, "-v", "Could not select a graphics mode\n"},
         {"cga asked for", 80, 25, "-c", "Could not select a graphics mode\n"},
         {"one column short", 79, 25, "",
-         "mmedit: the terminal is 79 x 25; the editor needs at least 80 x 25\n"
-         "Could not select a graphics mode\n"},
+         "mmedit: the terminal is 79 x 25; the editor needs at least 80 x 25\n"},
         {"one row short, mda asked for", 80, 24, "-m",
-         "mmedit: the terminal is 80 x 24; the editor needs at least 80 x 25\n"
-         "Could not select a graphics mode\n"},
+         "mmedit: the terminal is 80 x 24; the editor needs at least 80 x 25\n"},
         {"missing file", 80, 25, "absent.sna", "Could not load absent.sna\n"},
     };
     ASSERT_TRUE(demo_snapshot().write(path("demo.sna")));

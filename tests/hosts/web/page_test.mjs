@@ -6,7 +6,7 @@
 //
 //   node page_test.mjs SCENARIO
 //
-// SCENARIO: edit (every display mode), idle, bad-file. The environment names
+// SCENARIO: edit (every display mode), idle, bad-file, focus-click. The environment names
 // MMEDIT_WEB_PAGE (the built page's folder), MMEDIT_BINARY (the native
 // mmedit), MMEDIT_PLAYWRIGHT (a folder whose node_modules has playwright-core)
 // and MMEDIT_CHROMIUM (the browser).
@@ -375,6 +375,37 @@ if (scenario === "edit") {
       const saved = await download;
       assert.equal(saved.suggestedFilename(), "level pack.sna");
       assert.ok(fs.readFileSync(await saved.path()).equals(demo));
+    } finally {
+      await browser.close();
+      server.close();
+    }
+  });
+} else if (scenario === "focus-click") {
+  test("the press that gives the screen the focus paints nothing", async () => {
+    const server = await serve(path.resolve(PAGE));
+    const browser = await openBrowser();
+    try {
+      const page = await openPage(browser, `http://127.0.0.1:${server.address().port}/`);
+      await untilWaiting(page);
+      await page.locator("#screen").focus();
+      await page.keyboard.press("3");  // a cell type that a click paints
+      await settle(page);
+      const before = await canvasRgb(page);
+      // The focus elsewhere on the page, then a click and a drag on the map.
+      await page.locator("#mode").focus();
+      const from = await clientPoint(page, 100, 100);
+      const to = await clientPoint(page, 140, 100);
+      await page.mouse.move(from.x, from.y);
+      await page.mouse.down();
+      await page.mouse.move(to.x, to.y);
+      await page.mouse.up();
+      await settle(page);
+      assert.equal(await page.evaluate(() => document.activeElement.id), "screen");
+      assert.equal(differingPixels(await canvasRgb(page), before), 0, "the focusing press painted");
+      // The next click, on the screen that has the focus, paints.
+      await page.mouse.click(from.x, from.y);
+      await settle(page);
+      assert.ok(differingPixels(await canvasRgb(page), before) > 0, "a click on the focused screen painted nothing");
     } finally {
       await browser.close();
       server.close();

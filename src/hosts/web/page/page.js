@@ -203,14 +203,31 @@
     });
   }
 
+  // A press on the screen while something else of the page has the focus
+  // only gives the screen the focus: until that button is let go, the
+  // editor sees neither a click nor a drag.
+  let focusingPointer = null;
   canvas.addEventListener("pointerdown", (event) => {
-    canvas.focus();
-    canvas.setPointerCapture(event.pointerId);
     event.preventDefault();
+    canvas.setPointerCapture(event.pointerId);
+    if (document.activeElement !== canvas) {
+      canvas.focus();
+      focusingPointer = event.pointerId;
+      return;
+    }
+    focusingPointer = null;
     postPointer(event);
   });
-  canvas.addEventListener("pointermove", postPointer);
-  canvas.addEventListener("pointerup", postPointer);
+  function postUnlessFocusing(event) {
+    if (focusingPointer !== null && event.pointerId === focusingPointer) {
+      if (event.type !== "pointermove" || (event.buttons & 7) === 0) focusingPointer = null;
+      return;
+    }
+    postPointer(event);
+  }
+  canvas.addEventListener("pointermove", postUnlessFocusing);
+  canvas.addEventListener("pointerup", postUnlessFocusing);
+  canvas.addEventListener("pointercancel", postUnlessFocusing);
   canvas.addEventListener("contextmenu", (event) => event.preventDefault());
   canvas.addEventListener("blur", () => {
     leftAltDown = rightAltDown = false;
