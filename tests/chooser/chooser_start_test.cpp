@@ -12,6 +12,7 @@
 
 #include "fixtures/snapshot_builder.h"
 #include "pc/host.h"
+#include "pc/power_on.h"
 #include "session/command_line.h"
 #include "shell/program_entry.h"
 #include "support/chooser_screen_reader.h"
