@@ -174,8 +174,13 @@ int run_editor(EditSession& s, const CommandLine& line) {
         notify_load_failure(s, "Press a key to close mmedit.");
         return 1;
     }
-    // Leaving the chooser is a quit like the editor's own.
-    if (fall_back == LoadFallBack::CHOOSE && !choose_snapshot(s, chooser_start_folder())) return 0;
+    if (fall_back == LoadFallBack::CHOOSE) {
+        // A default file that is there but does not load says why first.
+        std::error_code missing;
+        if (std::filesystem::exists(s.image.path(), missing)) notify_load_failure(s);
+        // Leaving the chooser is a quit like the editor's own.
+        if (!choose_snapshot(s, chooser_start_folder())) return 0;
+    }
     set_outside_end_handler(on_outside_end, &s);
     set_crash_handler(on_crash);
     // Play-test copies left by editors that were killed outright.

@@ -154,6 +154,18 @@ TEST_F(ChooserStart, TheDefaultThatLoadsNeedsNoChooser) {
     EXPECT_EQ(run.screens[0].find("Open a snapshot"), std::string::npos);
 }
 
+TEST_F(ChooserStart, ADefaultThatIsThereButFailsSaysWhyBeforeTheChooser) {
+    ASSERT_TRUE(write_file(dir_ + "/mmorris.sna", {1, 2, 3}));
+    const StartRun run = start(true, false, {}, {" ", ESC});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    ASSERT_EQ(run.screens.size(), 2u);
+    for (const char* shown : {"Could not load", "mmorris.sna", "fewer than 49,179"})
+        EXPECT_NE(run.screens[0].find(shown), std::string::npos) << shown << "\n" << run.screens[0];
+    EXPECT_NE(run.screens[1].find("Open a snapshot"), std::string::npos) << run.screens[1];
+    EXPECT_EQ(run.screens[1].find("Could not load"), std::string::npos) << run.screens[1];
+}
+
 TEST_F(ChooserStart, WithoutAPersonTheDosRuleHolds) {
     const StartRun none = start(false, false, {}, {});
     EXPECT_EQ(none.status, 1);
