@@ -1,11 +1,5 @@
 #include "dialogs/load_failure_notice.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-
 #include "dialogs/dialogs.h"
 #include "display/code_page_text.h"
 
@@ -50,20 +44,7 @@ std::string wrapped(const std::string& text) {
 }  // namespace
 
 std::string load_failure_reason(const SnapshotImage& image) {
-    if (!image.load_error().empty()) return image.load_error();
-    const char* path = image.path().c_str();
-    if (std::FILE* file = std::fopen(path, "rb")) {
-        std::fclose(file);
-    } else {
-        std::string why = std::strerror(errno);
-        if (!why.empty() && why[0] >= 'A' && why[0] <= 'Z')
-            why[0] = static_cast<char>(why[0] - 'A' + 'a');
-        return why;
-    }
-    struct stat info {};
-    if (::stat(path, &info) == 0 && S_ISREG(info.st_mode) && info.st_size < SNAPSHOT_SIZE)
-        return "the file holds fewer than 49,179 bytes, too few for a snapshot";
-    return "the file could not be read";
+    return image.load_error().empty() ? "the file could not be read" : image.load_error();
 }
 
 std::string load_failure_message(const SnapshotImage& image, const std::string& closing) {

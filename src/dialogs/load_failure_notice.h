@@ -6,8 +6,7 @@
 #include "image/snapshot_image.h"
 #include "session/edit_session.h"
 
-// Why the last load of the image's path failed: the load's own reason, else
-// what opening the file says, else that it is too short for a snapshot.
+// Why the last load of the image's path failed, as the load gave it.
 std::string load_failure_reason(const SnapshotImage& image);
 
 // The notice's text: "Could not load", the path, and the reason in lines of

@@ -20,7 +20,11 @@
 #include "exchange/title_picture.h"
 #include "image/bounded_read.h"
 #include "image/file_replace.h"
+#include "image/game_check.h"
+#include "image/held_memory.h"
 #include "image/snapshot_image.h"
+#include "session/load_failure.h"
+#include "session/printable_text.h"
 
 namespace {
 
@@ -85,14 +89,31 @@ struct Request {
     std::string snapshot = DEFAULT_SNAPSHOT_PATH;
     std::optional<std::string> level, mode, scale, aspect, output;
     bool json = false;
+    bool force = false;  // no warning for a snapshot unlike the game
 };
 
 void say(const std::string& message) {
     std::fprintf(stderr, "mmedit: %s\n", message.c_str());
 }
 
+// A file name or argument as messages show it.
+std::string shown(std::string_view text) {
+    return printable_text(text);
+}
+
 std::string reason_for(int error_number) {
     return error_number ? std::strerror(error_number) : "failed";
+}
+
+// Why a file could not be written: the system's reason, or what the file is
+// when it is one that an export never writes into.
+std::string write_reason(const std::string& path, int error_number) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
+        return S_ISDIR(info.st_mode) ? std::strerror(EISDIR)
+                                     : "it is not a regular file (a device or a pipe), which "
+                                       "mmedit does not write into";
+    return reason_for(error_number);
 }
 
 // The first job option given, "" when there is none.
@@ -111,13 +132,13 @@ bool asks_for_a_job(const CommandLine& line) {
 
 bool parse_request(const CommandLine& line, Request& request, std::string& error) {
     if (line.files.size() > 1) {
-        error = "more than one snapshot named (" + std::string(line.files[0]) + ", " +
-                std::string(line.files[1]) + ")";
+        error = "more than one snapshot named (" + shown(line.files[0]) + ", " +
+                shown(line.files[1]) + ")";
         return false;
     }
     if (!line.files.empty()) request.snapshot = std::string(line.files[0]);
     if (!line.dashed.empty()) {
-        error = std::string(line.dashed[0]) +
+        error = shown(line.dashed[0]) +
                 " chooses the editor's display; a picture's mode is --mode=vga|cga|mda";
         return false;
     }
@@ -147,8 +168,10 @@ bool parse_request(const CommandLine& line, Request& request, std::string& error
             *slot = value;
         } else if (name == "--json") {
             request.json = true;
+        } else if (name == "--force") {
+            request.force = true;
         } else {
-            error = name + " does not go with " + first_job_option(line) + " (try --help)";
+            error = shown(name) + " does not go with " + first_job_option(line) + " (try --help)";
             return false;
         }
     }
@@ -184,14 +207,14 @@ bool parse_picture_options(const Request& request, PictureRequest& picture, std:
         else if (*request.mode == "mda")
             picture.mode = MODE_MDA;
         else {
-            error = "--mode=" + *request.mode + ": the mode is vga, cga or mda";
+            error = "--mode=" + shown(*request.mode) + ": the mode is vga, cga or mda";
             return false;
         }
     }
     if (request.scale) {
         const std::string& s = *request.scale;
         if (s.size() != 1 || s[0] < '1' || s[0] > '0' + PNG_SCALE_MAX) {
-            error = "--png-scale=" + s + ": the scale is a whole number from 1 to " +
+            error = "--png-scale=" + shown(s) + ": the scale is a whole number from 1 to " +
                     std::to_string(PNG_SCALE_MAX);
             return false;
         }
@@ -203,21 +226,21 @@ bool parse_picture_options(const Request& request, PictureRequest& picture, std:
         else if (*request.aspect == "pc")
             picture.aspect = PictureAspect::PC;
         else {
-            error = "--aspect=" + *request.aspect + ": the aspect is square or pc";
+            error = "--aspect=" + shown(*request.aspect) + ": the aspect is square or pc";
             return false;
         }
     }
     if (request.level && *request.level != "all") {
         const std::string& s = *request.level;
         if (s.empty() || s.size() > 3 || s.find_first_not_of("0123456789") != std::string::npos) {
-            error = "--level=" + s + ": a level is a number from 0, or all";
+            error = "--level=" + shown(s) + ": a level is a number from 0, or all";
             return false;
         }
         picture.all_levels = false;
         picture.level = std::stoi(s);
     }
     if (!valid_level_pattern(request.file, picture.all_levels)) {
-        error = "--export-png=" + request.file +
+        error = "--export-png=" + shown(request.file) +
                 (picture.all_levels
                      ? ": a pattern for all levels needs %d (or %02d) for the level number"
                      : ": in a pattern only %d, %0Nd and %% may follow a %");
@@ -230,20 +253,20 @@ bool parse_picture_options(const Request& request, PictureRequest& picture, std:
 bool read_input(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {
     const bool from_stdin = path == "-";
     std::FILE* file = from_stdin ? stdin : std::fopen(path.c_str(), "rb");
-    const std::string shown = from_stdin ? STANDARD_INPUT_NAME : path;
+    const std::string name = from_stdin ? STANDARD_INPUT_NAME : shown(path);
     if (!file) {
-        error = "cannot read " + shown + ": " + reason_for(errno);
+        error = "cannot read " + name + ": " + reason_for(errno);
         return false;
     }
     const BoundedRead read = read_bounded(file, INPUT_LIMIT, bytes);
     const int saved = errno;
     if (!from_stdin) std::fclose(file);
     if (read == BoundedRead::TOO_LARGE) {
-        error = shown + " is larger than " + std::to_string(INPUT_LIMIT >> 20) + " MiB";
+        error = name + " is larger than " + std::to_string(INPUT_LIMIT >> 20) + " MiB";
         return false;
     }
     if (read == BoundedRead::FAILED) {
-        error = "cannot read " + shown + ": " + reason_for(saved);
+        error = "cannot read " + name + ": " + reason_for(saved);
         return false;
     }
     return true;
@@ -257,18 +280,38 @@ bool same_file(const std::string& a, const std::string& b) {
            first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
-// Writes an export atomically. An export never replaces the snapshot it was
-// made from: a slip in a name must not cost the game.
-bool write_output(const SnapshotImage& image, const std::string& path, const void* data,
-                  size_t size, std::string& error) {
+// Whether an export may write to path, asked of every name a job writes
+// before it writes any. An export never replaces the snapshot it was made
+// from (a slip in a name must not cost the game), and a name in a folder
+// that is not there, or of a device or pipe, is refused at once.
+bool check_output_name(const SnapshotImage& image, const std::string& path, std::string& error) {
     if (same_file(path, image.path())) {
-        error = "will not write " + path + ": it is the snapshot itself";
+        error = "will not write " + shown(path) + ": it is the snapshot itself";
         return false;
     }
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    struct stat info {};
+    if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+        error = "could not write " + shown(path) + ": " +
+                std::strerror(::stat(folder.c_str(), &info) != 0 ? errno : ENOTDIR);
+        return false;
+    }
+    if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+        error = "could not write " + shown(path) + ": " + write_reason(path, 0);
+        return false;
+    }
+    return true;
+}
+
+// Writes an export atomically.
+bool write_output(const SnapshotImage& image, const std::string& path, const void* data,
+                  size_t size, std::string& error) {
+    if (!check_output_name(image, path, error)) return false;
     errno = 0;
     if (replace_file_contents(path.c_str(), static_cast<const uint8_t*>(data), size, nullptr, 0))
         return true;
-    error = "could not write " + path + ": " + reason_for(errno);
+    error = "could not write " + shown(path) + ": " + write_reason(path, errno);
     return false;
 }
 
@@ -276,7 +319,7 @@ bool write_picture(const SnapshotImage& image, const std::string& path,
                    const IndexedPicture& picture, std::string& error) {
     std::vector<uint8_t> png;
     if (!encode_png(picture, png, error)) {
-        error = "could not make " + path + ": " + error;
+        error = "could not make " + shown(path) + ": " + error;
         return false;
     }
     return write_output(image, path, png.data(), png.size(), error);
@@ -302,6 +345,11 @@ int export_pictures(SnapshotImage& image, const Request& request) {
     }
     const int first = picture.all_levels ? 0 : picture.level;
     const int last = picture.all_levels ? max_level_count(image) - 1 : picture.level;
+    for (int level = first; level <= last; ++level)
+        if (!check_output_name(image, level_file_name(request.file, level), error)) {
+            say(error);
+            return FAILED;
+        }
     for (int level = first; level <= last; ++level) {
         const std::string path = level_file_name(request.file, level);
         if (!write_picture(image, path, screen.level_picture(level, picture.scale, picture.aspect),
@@ -316,10 +364,18 @@ int export_pictures(SnapshotImage& image, const Request& request) {
 // After an import: the snapshot saved in its own format, or the image
 // written to --output; a snapshot that nothing changed is left alone.
 int save_import(SnapshotImage& image, const Request& request, int changed_bytes) {
+    // A tile that holds the tile pointer or the engine mark can move the
+    // game's memory off the tape.
+    const std::string missing = game_memory_not_held(image);
+    if (!missing.empty()) {
+        say("after the import the game needs memory the tape does not load: " + missing);
+        return FAILED;
+    }
     errno = 0;
     if (request.output) {
         if (image.save_to(request.output->c_str())) return DONE;
-        say("could not write " + *request.output + ": " + reason_for(errno));
+        say("could not write " + shown(*request.output) + ": " +
+            write_reason(*request.output, errno));
         return FAILED;
     }
     if (changed_bytes == 0) return DONE;
@@ -331,7 +387,7 @@ int save_import(SnapshotImage& image, const Request& request, int changed_bytes)
         return FAILED;
     }
     if (image.save()) return DONE;
-    say("could not save " + request.snapshot + ": " + reason_for(errno));
+    say("could not save " + shown(request.snapshot) + ": " + write_reason(request.snapshot, errno));
     return FAILED;
 }
 
@@ -342,7 +398,7 @@ int import_text(SnapshotImage& image, const Request& request) {
         say(error);
         return FAILED;
     }
-    const std::string name = request.file == "-" ? STANDARD_INPUT_NAME : request.file;
+    const std::string name = request.file == "-" ? STANDARD_INPUT_NAME : shown(request.file);
     const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     int changed = 0;
     if (!import_game_text(image, text, name, error, &changed)) {
@@ -365,7 +421,7 @@ int import_picture(SnapshotImage& image, const Request& request) {
     GreyPicture picture;
     const PngReadResult read = decode_png_grey(bytes, width, height, picture, error);
     if (read == PngReadResult::FAILED) {
-        std::fprintf(stderr, "%s: %s\n", request.file.c_str(), error.c_str());
+        std::fprintf(stderr, "%s: %s\n", shown(request.file).c_str(), error.c_str());
         return FAILED;
     }
     // A picture of another size reaches the importers, which say what size
@@ -373,7 +429,7 @@ int import_picture(SnapshotImage& image, const Request& request) {
     int changed = 0;
     if (!(tiles ? import_tile_sheet(image, picture, error, &changed)
                 : import_title_picture(image, picture, error, &changed))) {
-        std::fprintf(stderr, "%s: %s\n", request.file.c_str(), error.c_str());
+        std::fprintf(stderr, "%s: %s\n", shown(request.file).c_str(), error.c_str());
         return FAILED;
     }
     return save_import(image, request, changed);
@@ -442,7 +498,8 @@ const char* exchange_usage() {
            "  --import-tiles=FILE  a sheet back in (--output=FILE as above)\n"
            "  --export-title=FILE  the title picture as a 64 x 20 PNG\n"
            "  --import-title=FILE  the title back in (--output=FILE as above)\n"
-           "  --info               the levels, sprites and cells; --json for JSON\n"
+           "  --info               the levels, sprites and cells, and whether the file\n"
+           "                       looks like the game; --json for JSON\n"
            "  --merge BASE OURS THEIRS [PATH]\n"
            "                       merge three snapshots of the game (git's %O %A %B\n"
            "                       %P) cell by cell into OURS; status 1 on conflicts\n";
@@ -544,9 +601,16 @@ int run_exchange_command(const CommandLine& line) {
     SnapshotImage image;
     image.set_path(request.snapshot);
     if (!image.load()) {
-        std::fprintf(stderr, "Could not load %s\n", image.path().c_str());
-        if (!image.load_error().empty()) std::fprintf(stderr, "%s\n", image.load_error().c_str());
+        report_load_failure(stderr, image);
         return FAILED;
+    }
+    // A file unlike the game is still worked on (a damaged game is worth
+    // saving), with a word of warning; --info says it in its own output.
+    if (request.job != Job::INFO && !request.force) {
+        const GameCheck check = check_looks_like_the_game(image);
+        if (!check.looks_like_the_game)
+            say("warning: " + shown(request.snapshot) +
+                " does not look like Mighty Morris: " + check.why);
     }
     return run_job(image, request);
 }

@@ -6,7 +6,11 @@
 
 #include "exchange/game_text.h"
 #include "exchange/level_facts.h"
+#include "image/game_check.h"
 #include "image/snapshot_formats.h"
+#include "image/tape_container.h"
+#include "pc/codepage437.h"
+#include "session/printable_text.h"
 
 namespace {
 
@@ -27,31 +31,81 @@ std::array<int, 256> cell_counts(const LevelMap& map) {
     return counts;
 }
 
-// A JSON string: quotes, backslashes and control characters escaped; other
-// bytes as they are.
+// A JSON string: quotes, backslashes and the control characters (C0, DEL,
+// C1) escaped, a byte that is not valid UTF-8 as U+FFFD; other characters
+// as they are.
 std::string json_string(const std::string& text) {
     std::string out = "\"";
-    for (char c : text) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (static_cast<unsigned char>(c) < 0x20) {
-            append(out, "\\u%04x", static_cast<unsigned>(static_cast<unsigned char>(c)));
-        } else {
-            out += c;
+    size_t at = 0;
+    while (at < text.size()) {
+        char32_t character = 0;
+        const size_t length = decode_utf8(text.data(), text.size(), at, character);
+        if (length == 0) {
+            out += "\\ufffd";
+            ++at;
+            continue;
         }
+        if (character == '"' || character == '\\') {
+            out += '\\';
+            out += static_cast<char>(character);
+        } else if (character < 0x20 || (character >= 0x7F && character <= 0x9F)) {
+            append(out, "\\u%04x", static_cast<unsigned>(character));
+        } else {
+            out.append(text, at, length);
+        }
+        at += length;
     }
     return out + "\"";
+}
+
+// One block of a tape: its kind and size, and for data its checksum, its
+// header or the header it follows, and where it lies in memory.
+std::string tape_block_json(const TapeContents& tape, size_t index) {
+    const TapeBlockFacts& facts = tape.blocks[index];
+    std::string json;
+    append(json, "%s\n    {\"block\": %u, \"id\": %u, \"kind\": %s, \"length\": %u",
+           index ? "," : "", static_cast<unsigned>(index), static_cast<unsigned>(facts.block.id),
+           json_string(tzx_block_name(facts.block.id)).c_str(),
+           static_cast<unsigned>(facts.block.length));
+    if (!facts.text.empty()) json += ", \"text\": " + json_string(facts.text);
+    if (facts.block.data_length >= 2) {
+        append(json, ", \"flag\": %u, \"checksum_ok\": %s", static_cast<unsigned>(facts.flag),
+               facts.checksum_ok ? "true" : "false");
+    }
+    if (facts.header) json += ", \"header\": " + json_string(tape_block_title(facts));
+    if (facts.header_of >= 0) append(json, ", \"data_of\": %d", facts.header_of);
+    if (facts.placed) {
+        append(json, ", \"placed\": {\"first\": %u, \"last\": %u}",
+               static_cast<unsigned>(facts.span.first), static_cast<unsigned>(facts.span.last));
+    }
+    return json + "}";
 }
 
 }  // namespace
 
 std::string game_summary_text(const SnapshotImage& image, const std::string& file_name) {
+    const std::string name = printable_text(file_name);
     std::string text;
-    text += file_name + ": " + format_name(image) + " snapshot, ";
+    const TapeContents* tape = image.tape();
+    text += name + ": " + format_name(image) + (tape ? " tape, " : " snapshot, ");
     append(text, "%s engine, plays %d of %d levels, %d cell types, tiles at 0x%04x\n",
            is_16k_engine(image) ? "16K" : "48K", level_count(image), max_level_count(image),
            offered_cell_types(image), tile_graphics_address(image));
+    const GameCheck check = check_looks_like_the_game(image);
+    if (!check.looks_like_the_game)
+        text += name + " does not look like Mighty Morris: " + check.why + "\n";
+    if (tape) {
+        for (const std::string& line : tape_block_lines(*tape)) {
+            text += line;
+            text += '\n';
+        }
+        text += "placed:";
+        for (const AddressSpan& span : placed_spans(*tape)) {
+            text += ' ';
+            text += span_text(span);
+        }
+        text += '\n';
+    }
     for (int level = 0; level < max_level_count(image); ++level) {
         const LevelMap map = read_level_map(image, level);
         append(text, "level %2d:", level);
@@ -81,6 +135,20 @@ std::string game_summary_json(const SnapshotImage& image, const std::string& fil
     std::string json = "{\n";
     json += "  \"file\": " + json_string(file_name) + ",\n";
     json += "  \"format\": " + json_string(format_name(image)) + ",\n";
+    const GameCheck check = check_looks_like_the_game(image);
+    json += std::string("  \"looks_like_the_game\": ") +
+            (check.looks_like_the_game ? "true" : "false") + ",\n";
+    if (!check.looks_like_the_game) json += "  \"why\": " + json_string(check.why) + ",\n";
+    if (const TapeContents* tape = image.tape()) {
+        json += "  \"tape_blocks\": [";
+        for (size_t i = 0; i < tape->blocks.size(); ++i) json += tape_block_json(*tape, i);
+        json += "\n  ],\n  \"placed\": [";
+        const std::vector<AddressSpan> spans = placed_spans(*tape);
+        for (size_t i = 0; i < spans.size(); ++i)
+            append(json, "%s{\"first\": %u, \"last\": %u}", i ? ", " : "",
+                   static_cast<unsigned>(spans[i].first), static_cast<unsigned>(spans[i].last));
+        json += "],\n";
+    }
     append(json, "  \"engine\": \"%s\",\n", is_16k_engine(image) ? "16k" : "48k");
     append(json, "  \"level_count\": %d,\n  \"max_level_count\": %d,\n", level_count(image),
            max_level_count(image));

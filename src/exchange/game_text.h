@@ -27,6 +27,10 @@
 inline constexpr char TEXT_FORMAT_NAME[] = "mmedit-text";
 inline constexpr int TEXT_FORMAT_VERSION = 1;
 inline constexpr int TILE_ROWS = 8;
+// The displacement's dy and dx, as the text takes them: steps beyond the
+// screen are typing mistakes, so a word that means more is written as word=
+// alone.
+inline constexpr int TEXT_MAX_STEP = 100;
 
 struct TextSprite {
     const char* name;
@@ -40,8 +44,9 @@ inline constexpr TextSprite TEXT_SPRITES[3] = {
 std::string export_game_text(const SnapshotImage& image);
 
 // Reads `text`, checks all of it against the image, and only then writes
-// the bytes that change. False with `error` set to "NAME:LINE: what is
-// wrong" (and the image untouched) when anything is amiss. `changed_bytes`
-// counts the bytes written.
+// the bytes that change. False with `error` set to one line "NAME:LINE:
+// what is wrong" a fault (the first 20, then "NAME: and N more"), and the
+// image untouched, when anything is amiss. `changed_bytes` counts the bytes
+// written. NAME is used as given: the caller makes it printable.
 bool import_game_text(SnapshotImage& image, std::string_view text, const std::string& text_name,
                       std::string& error, int* changed_bytes = nullptr);

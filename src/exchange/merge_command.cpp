@@ -10,6 +10,7 @@
 #include "image/bounded_read.h"
 #include "image/file_replace.h"
 #include "image/snapshot_detect.h"
+#include "session/printable_text.h"
 
 namespace {
 
@@ -52,7 +53,7 @@ struct Side {
 // Reads and decodes one side; the format is told by its contents, or by
 // the name `format_name` where they do not tell it.
 bool load_side(Side& side, const std::string& format_name, std::string& error) {
-    const std::string who = std::string(side.role) + " (" + side.path + ")";
+    const std::string who = std::string(side.role) + " (" + printable_text(side.path) + ")";
     std::vector<uint8_t> bytes;
     if (!read_whole_file(side.path, bytes, error)) {
         error = "cannot read " + who + ": " + error;
@@ -65,8 +66,7 @@ bool load_side(Side& side, const std::string& format_name, std::string& error) {
     }
     std::string why;
     if (!decode_snapshot_any(std::move(bytes), format_name.c_str(), side.snapshot, why)) {
-        error = who + " is not a snapshot mmedit reads: " +
-                (why.empty() ? "it is too short for a 48K snapshot" : why);
+        error = who + " is not a snapshot mmedit reads: " + why;
         return false;
     }
     return true;
@@ -92,7 +92,7 @@ int run_merge_command(const CommandLine& line) {
         return NOT_MERGED;
     }
     Side sides[3] = {{"BASE", files[0], {}}, {"OURS", files[1], {}}, {"THEIRS", files[2], {}}};
-    const std::string shown = files.size() == 4 ? files[3] : files[1];
+    const std::string shown = printable_text(files.size() == 4 ? files[3] : files[1]);
     std::string error;
     for (Side& side : sides) {
         if (!load_side(side, files.size() == 4 ? files[3] : side.path, error)) {
@@ -111,8 +111,8 @@ int run_merge_command(const CommandLine& line) {
         errno = 0;
         if (!replace_file_contents(sides[1].path.c_str(), result.file.data(), result.file.size(),
                                    nullptr, 0)) {
-            say("cannot merge " + shown + ": could not write OURS (" + sides[1].path +
-                "): " + reason_for(errno));
+            say("cannot merge " + shown + ": could not write OURS (" +
+                printable_text(sides[1].path) + "): " + reason_for(errno));
             return NOT_MERGED;
         }
     }

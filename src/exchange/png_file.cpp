@@ -4,6 +4,7 @@
 #include "exchange/png_file.h"
 
 #include <png.h>
+#include <zlib.h>
 
 #include <csetjmp>
 #include <cstdio>
@@ -11,6 +12,100 @@
 #include <new>
 
 namespace {
+
+// Ancillary chunks a picture may carry before its data; libpng refuses
+// the file past this many.
+constexpr png_uint_32 PNG_CHUNK_LIMIT = 1000;
+// Chunks of any kind a file may have in all (a picture of the sizes the
+// imports take needs a handful).
+constexpr size_t PNG_FILE_CHUNK_LIMIT = 10000;
+
+uint32_t read_be32(const uint8_t* p) {
+    return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 |
+           static_cast<uint32_t>(p[2]) << 8 | static_cast<uint32_t>(p[3]);
+}
+
+// The bytes the image data inflates to: each row (of each interlace pass)
+// a filter byte and its packed pixels. 0 for a header that makes no sense.
+size_t inflated_size(uint32_t width, uint32_t height, int depth, int colour_type, bool interlaced) {
+    const int channels = colour_type == PNG_COLOR_TYPE_RGB          ? 3
+                         : colour_type == PNG_COLOR_TYPE_GRAY_ALPHA ? 2
+                         : colour_type == PNG_COLOR_TYPE_RGB_ALPHA  ? 4
+                                                                    : 1;
+    const uint64_t bits = static_cast<uint64_t>(channels) * static_cast<uint64_t>(depth);
+    auto rows = [bits](uint64_t w, uint64_t h) -> uint64_t {
+        return w == 0 || h == 0 ? 0 : h * (1 + (w * bits + 7) / 8);
+    };
+    if (!interlaced) return static_cast<size_t>(rows(width, height));
+    // Adam7: the start and step of each pass, across and down.
+    static constexpr int START_X[7] = {0, 4, 0, 2, 0, 1, 0};
+    static constexpr int START_Y[7] = {0, 0, 4, 0, 2, 0, 1};
+    static constexpr int STEP_X[7] = {8, 8, 4, 4, 2, 2, 1};
+    static constexpr int STEP_Y[7] = {8, 8, 8, 4, 4, 2, 2};
+    uint64_t total = 0;
+    for (int pass = 0; pass < 7; ++pass) {
+        const uint64_t w = width > static_cast<uint32_t>(START_X[pass])
+                               ? (width - static_cast<uint32_t>(START_X[pass]) +
+                                  static_cast<uint32_t>(STEP_X[pass]) - 1) /
+                                     static_cast<uint32_t>(STEP_X[pass])
+                               : 0;
+        const uint64_t h = height > static_cast<uint32_t>(START_Y[pass])
+                               ? (height - static_cast<uint32_t>(START_Y[pass]) +
+                                  static_cast<uint32_t>(STEP_Y[pass]) - 1) /
+                                     static_cast<uint32_t>(STEP_Y[pass])
+                               : 0;
+        total += rows(w, h);
+    }
+    return static_cast<size_t>(total);
+}
+
+// Walks the chunks and inflates the image data no further than the picture
+// needs: a file whose compressed data would give more than that (a
+// decompression bomb, or data trailing the image), or that has a great many
+// chunks, is refused before libpng sees it. The sizes the imports take are
+// small, so this costs little.
+bool image_data_fits(const std::vector<uint8_t>& file, uint32_t want_width, uint32_t want_height,
+                     std::string& error) {
+    size_t at = 8;
+    size_t chunks = 0;
+    size_t expected = 0;
+    std::vector<uint8_t> data;
+    while (file.size() - at >= 12) {
+        if (++chunks > PNG_FILE_CHUNK_LIMIT) {
+            error = "damaged PNG: more than " + std::to_string(PNG_FILE_CHUNK_LIMIT) + " chunks";
+            return false;
+        }
+        const size_t length = read_be32(&file[at]);
+        const uint8_t* type = &file[at + 4];
+        if (length > file.size() - at - 12) break;  // libpng says what is wrong
+        const uint8_t* body = &file[at + 8];
+        if (std::memcmp(type, "IHDR", 4) == 0 && length == 13) {
+            // A picture of another size is refused before its data is read.
+            if (read_be32(body) != want_width || read_be32(body + 4) != want_height) return true;
+            expected = inflated_size(want_width, want_height, body[8], body[9], body[12] != 0);
+        }
+        if (std::memcmp(type, "IDAT", 4) == 0) data.insert(data.end(), body, body + length);
+        if (std::memcmp(type, "IEND", 4) == 0) break;
+        at += 12 + length;
+    }
+    if (expected == 0 || data.empty()) return true;  // libpng refuses these itself
+    z_stream stream{};
+    if (inflateInit(&stream) != Z_OK) return true;
+    std::vector<uint8_t> out(expected + 1);
+    stream.next_in = data.data();
+    stream.avail_in = static_cast<uInt>(data.size());
+    stream.next_out = out.data();
+    stream.avail_out = static_cast<uInt>(out.size());
+    int status = Z_OK;
+    while (status == Z_OK && stream.avail_out > 0) status = inflate(&stream, Z_NO_FLUSH);
+    const bool too_much = stream.total_out > expected;
+    inflateEnd(&stream);
+    if (too_much) {
+        error = "damaged PNG: its compressed data holds more than the picture";
+        return false;
+    }
+    return true;
+}
 
 struct PngErrors {
     char message[160] = "";
@@ -108,7 +203,9 @@ bool decode_with_libpng(png_structp png, png_infop info, uint32_t want_width, ui
     for (int pass = 0; pass < passes; ++pass)
         for (uint32_t y = 0; y < want_height; ++y)
             png_read_row(png, &rgba[static_cast<size_t>(y) * want_width * 4], nullptr);
-    png_read_end(png, nullptr);
+    // Nothing after the last row is read: whatever follows the picture
+    // (more compressed data, further chunks) is not needed, and inflating
+    // it could cost without bound.
     result = PngReadResult::OK;
     return true;
 }
@@ -151,6 +248,7 @@ PngReadResult decode_png_grey(const std::vector<uint8_t>& file, uint32_t want_wi
         error = "not a PNG file";
         return PngReadResult::FAILED;
     }
+    if (!image_data_fits(file, want_width, want_height, error)) return PngReadResult::FAILED;
     PngErrors errors;
     png_structp png =
         png_create_read_struct(PNG_LIBPNG_VER_STRING, &errors, on_png_error, on_png_warning);
@@ -165,6 +263,7 @@ PngReadResult decode_png_grey(const std::vector<uint8_t>& file, uint32_t want_wi
     // expected size before a row is read.
     png_set_chunk_malloc_max(png, 1 << 20);
     png_set_user_limits(png, 1 << 16, 1 << 16);
+    png_set_chunk_cache_max(png, PNG_CHUNK_LIMIT);
     MemoryReader reader{&file, 0};
     png_set_read_fn(png, &reader, read_from_memory);
     std::vector<uint8_t> rgba(static_cast<size_t>(want_width) * want_height * 4);

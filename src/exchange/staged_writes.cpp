@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "image/held_memory.h"
+
 namespace {
 
 constexpr size_t ADDRESSES = 0x10000;
@@ -23,6 +25,10 @@ bool StagedWrites::request(uint16_t address, uint8_t value, int line, std::strin
     if (pending < 0 && image_.peek_byte(address) == value) return true;
     if (address < RAM_START) {
         error = "address " + hex_address(address) + " is in the ROM, which cannot be changed";
+        return false;
+    }
+    if (!image_holds(image_, address)) {
+        error = "address " + hex_address(address) + " is not loaded by the tape";
         return false;
     }
     if (pending >= 0) {

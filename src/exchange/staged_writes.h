@@ -2,8 +2,9 @@
 // them reaches the image. A byte that already holds the value asked for is
 // no change; two parts of one import that ask the same byte for two new
 // values (a tile bitmap that a corrupt tile pointer lays over a map, say)
-// are a conflict, and a change to the ROM, which the image does not hold,
-// is refused. Nothing is written until apply().
+// are a conflict, and a change to the ROM, or to memory a tape does not
+// load, neither of which the image holds, is refused. Nothing is written
+// until apply().
 #pragma once
 #include <cstdint>
 #include <string>

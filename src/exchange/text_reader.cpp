@@ -15,10 +15,12 @@
 #include "exchange/level_facts.h"
 #include "exchange/staged_writes.h"
 #include "exchange/title_picture.h"
+#include "session/printable_text.h"
 
 namespace {
 
-constexpr int MAX_STEP = 100;  // dy and dx beyond the screen are typing mistakes
+// A text with many faults reports this many, then how many more there were.
+constexpr size_t REPORTED_FAULTS = 20;
 
 struct SpriteText {
     int line = 0;  // 0 while not given
@@ -74,16 +76,31 @@ std::string hex4(uint16_t value) {
     return text;
 }
 
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+bool is_hex_digit(char c) {
+    return is_digit(c) || ((c | 0x20) >= 'a' && (c | 0x20) <= 'f');
+}
+
+// A decimal number with at most one sign, + or -, before its digits.
 bool parse_decimal(std::string_view word, int low, int high, int& value) {
     if (word.empty() || word.size() > 6) return false;
-    const char* first = word.data();
-    if (*first == '+') ++first;
+    const size_t sign = word[0] == '+' || word[0] == '-' ? 1 : 0;
+    if (sign == word.size() ||
+        !std::all_of(word.begin() + static_cast<std::ptrdiff_t>(sign), word.end(), is_digit))
+        return false;
+    // from_chars takes a '-' itself, but not a '+'.
+    const char* first = word.data() + (word[0] == '+' ? 1 : 0);
     const auto [end, ec] = std::from_chars(first, word.data() + word.size(), value);
     return ec == std::errc() && end == word.data() + word.size() && value >= low && value <= high;
 }
 
+// Hexadecimal digits and nothing else: no sign, no prefix.
 bool parse_hex(std::string_view word, size_t min_digits, size_t max_digits, int& value) {
     if (word.size() < min_digits || word.size() > max_digits) return false;
+    if (!std::all_of(word.begin(), word.end(), is_hex_digit)) return false;
     const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), value, 16);
     return ec == std::errc() && end == word.data() + word.size();
 }
@@ -159,11 +176,15 @@ public:
           tiles_(static_cast<size_t>(offered_cell_types(image_))) {}
 
     bool read(int* changed_bytes) {
-        if (!parse_lines()) return false;
-        if (!check_complete()) return false;
-        StagedWrites writes(image_);
-        if (!gather(writes)) return false;
-        const int changes = writes.apply();
+        // Every fault of the lines is reported; whether the text is whole
+        // is asked only of lines without faults, and the bytes gathered only
+        // from a whole text.
+        const bool ok = parse_lines() && check_complete() && gather_all();
+        if (!ok) {
+            report_faults();
+            return false;
+        }
+        const int changes = writes_.apply();
         if (changed_bytes) *changed_bytes = changes;
         return true;
     }
@@ -172,9 +193,21 @@ private:
     enum class Rows { NONE, MAP, TILE, TITLE };
 
     bool fail(int line, const std::string& message) {
-        error_ = name_ + ":" + std::to_string(line) + ": " + message;
+        ++fault_count_;
+        if (faults_.size() < REPORTED_FAULTS)
+            faults_.push_back(name_ + ":" + std::to_string(line) + ": " + message);
         return false;
     }
+
+    void report_faults() {
+        error_.clear();
+        for (const std::string& fault : faults_) error_ += (error_.empty() ? "" : "\n") + fault;
+        if (fault_count_ > faults_.size())
+            error_ +=
+                "\n" + name_ + ": and " + std::to_string(fault_count_ - faults_.size()) + " more";
+    }
+
+    bool gather_all() { return gather(writes_); }
 
     const char* engine_name() const { return is_16k_engine(image_) ? "16K" : "48K"; }
 
@@ -217,13 +250,22 @@ private:
             if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
             at = end + 1;
             ++number;
-            if (!parse_line(number, line)) return false;
+            // After a fault in a line that opens a section, the lines of
+            // that section are passed over up to the next keyword, so that
+            // one fault is reported once.
+            const LineWords words = split_line(line);
+            const std::string_view keyword =
+                words.words.empty() ? std::string_view() : words.words[0];
+            if (skipping_ == Skip::TO_KEYWORD && !is_keyword(keyword)) continue;
+            if (skipping_ == Skip::TO_SECTION && !opens_section(keyword)) continue;
+            skipping_ = Skip::NONE;
+            if (!parse_line(number, line) && !seen_header_) return false;
         }
         last_line_ = std::max(number, 1);
         if (!seen_header_)
             return fail(last_line_, "not an mmedit text: it has no \"mmedit-text 1\" line");
-        if (rows_ != Rows::NONE) return fail_row_count(last_line_);
-        return true;
+        if (rows_ != Rows::NONE) fail_row_count(last_line_);
+        return fault_count_ == 0;
     }
 
     bool parse_line(int number, std::string_view line) {
@@ -232,7 +274,14 @@ private:
         if (!seen_header_) return parse_header(number, words);
         if (rows_ != Rows::NONE) {
             const bool keyword_line = !words.words.empty() && is_keyword(words.words[0]);
-            if (keyword_line) return fail_row_count(number);
+            if (keyword_line) {
+                // The block ends short; the keyword still begins what follows.
+                fail_row_count(number);
+                rows_ = Rows::NONE;
+                finished_rows_.clear();
+                parse_keyword_line(number, words.words);
+                return false;
+            }
             if (rows_ == Rows::MAP) {
                 if (words.words.empty()) return fail_row_count(number);
                 return parse_map_row(number, words.words);
@@ -248,7 +297,25 @@ private:
             return fail(number, "unknown line beginning " + quoted(first));
         }
         finished_rows_.clear();
-        return parse_keyword(number, words.words);
+        return parse_keyword_line(number, words.words);
+    }
+
+    static bool opens_section(std::string_view keyword) {
+        return keyword == "level" || keyword == "tile" || keyword == "title";
+    }
+
+    // A keyword line; after a fault in it the lines it would have led are
+    // passed over: a section's up to the next section, another's (the rows
+    // of a map) up to the next keyword.
+    bool parse_keyword_line(int number, const std::vector<std::string_view>& words) {
+        const size_t faults_before = fault_count_;
+        if (parse_keyword(number, words)) return true;
+        if (fault_count_ > faults_before && rows_ == Rows::NONE) {
+            const bool section = opens_section(words[0]);
+            skipping_ = section ? Skip::TO_SECTION : Skip::TO_KEYWORD;
+            if (section) section_ = Section::NONE;
+        }
+        return false;
     }
 
     bool parse_header(int number, const LineWords& words) {
@@ -325,8 +392,8 @@ private:
             return fail(number, "the engine is 16k or 48k, not " + quoted(words[1]));
         if (is_16k != is_16k_engine(image_))
             return fail(number, std::string("the text is for the ") + (is_16k ? "16K" : "48K") +
-                                    " engine, but " + image_.path() + " has the " + engine_name() +
-                                    " engine" +
+                                    " engine, but " + printable_text(image_.path()) + " has the " +
+                                    engine_name() + " engine" +
                                     (is_16k ? "" : " (upgrade it first with U in the editor)"));
         return true;
     }
@@ -426,10 +493,10 @@ private:
             int value = 0;
             if (w.substr(0, 3) == "dy=" || w.substr(0, 3) == "dx=") {
                 std::optional<int>& step = w[1] == 'y' ? dy : dx;
-                if (step || !parse_decimal(w.substr(3), -MAX_STEP, MAX_STEP, value))
+                if (step || !parse_decimal(w.substr(3), -TEXT_MAX_STEP, TEXT_MAX_STEP, value))
                     return fail(number, std::string(w.substr(0, 3)) + " takes one number from -" +
-                                            std::to_string(MAX_STEP) + " to " +
-                                            std::to_string(MAX_STEP));
+                                            std::to_string(TEXT_MAX_STEP) + " to " +
+                                            std::to_string(TEXT_MAX_STEP));
                 step = value;
             } else if (w.substr(0, 5) == "word=") {
                 uint16_t word = 0;
@@ -452,6 +519,10 @@ private:
     bool parse_map_row(int number, const std::vector<std::string_view>& words) {
         LevelText& level = levels_[static_cast<size_t>(current_level_)];
         const int row = level.map_rows;
+        // The row counts even with a fault, so that the rows after it
+        // are still told by their own numbers.
+        level.row_lines[static_cast<size_t>(row)] = number;
+        if (++level.map_rows == MAP_ROWS) finish_rows();
         if (words.size() != MAP_COLUMNS)
             return fail(number, "row " + std::to_string(row) + " of the map of level " +
                                     std::to_string(current_level_) + " has " +
@@ -473,8 +544,6 @@ private:
                                         hex2(offered_cell_types(image_) - 1));
             level.map[at] = static_cast<uint8_t>(type);
         }
-        level.row_lines[static_cast<size_t>(row)] = number;
-        if (++level.map_rows == MAP_ROWS) finish_rows();
         return true;
     }
 
@@ -483,15 +552,16 @@ private:
             rows_ == Rows::TILE ? tiles_[static_cast<size_t>(current_tile_)] : title_;
         const size_t width = rows_ == Rows::TILE ? 8 : TITLE_WIDTH;
         const std::string where = "row " + std::to_string(bitmap.rows) + " of " + rows_owner();
+        // As with a map row, a row with a fault still counts.
+        bitmap.row_text.push_back(words.bitmap);
+        bitmap.row_lines.push_back(number);
+        if (++bitmap.rows == rows_wanted()) finish_rows();
         if (words.bad_bitmap) return fail(number, where + " holds something other than # and .");
         if (words.text_after)
             return fail(number, where + " has text after it (a comment starts with \"# \")");
         if (words.bitmap.size() != width)
             return fail(number, where + " has " + std::to_string(words.bitmap.size()) +
                                     " pixels, " + std::to_string(width) + " expected");
-        bitmap.row_text.push_back(words.bitmap);
-        bitmap.row_lines.push_back(number);
-        if (++bitmap.rows == rows_wanted()) finish_rows();
         return true;
     }
 
@@ -502,24 +572,26 @@ private:
     }
 
     bool check_complete() {
-        if (!engine_line_) return fail(last_line_, "the \"engine\" line is missing");
-        if (!levels_line_) return fail(last_line_, "the \"levels\" line is missing");
+        if (!engine_line_) fail(last_line_, "the \"engine\" line is missing");
+        if (!levels_line_) fail(last_line_, "the \"levels\" line is missing");
         for (size_t l = 0; l < levels_.size(); ++l) {
             const LevelText& level = levels_[l];
             const std::string name = "level " + std::to_string(l);
-            if (!level.line) return fail(last_line_, name + " is missing");
+            if (!level.line) {
+                fail(last_line_, name + " is missing");
+                continue;
+            }
             for (size_t i = 0; i < 3; ++i)
                 if (!level.sprites[i].line)
-                    return fail(level.line, name + " has no " + TEXT_SPRITES[i].name + " line");
-            if (!level.displacement.line)
-                return fail(level.line, name + " has no displacement line");
-            if (!level.map_line) return fail(level.line, name + " has no map");
+                    fail(level.line, name + " has no " + TEXT_SPRITES[i].name + " line");
+            if (!level.displacement.line) fail(level.line, name + " has no displacement line");
+            if (!level.map_line) fail(level.line, name + " has no map");
         }
         for (size_t t = 0; t < tiles_.size(); ++t)
             if (!tiles_[t].line)
-                return fail(last_line_, "tile " + hex2(static_cast<int>(t)) + " is missing");
-        if (!title_.line) return fail(last_line_, "the title is missing");
-        return true;
+                fail(last_line_, "tile " + hex2(static_cast<int>(t)) + " is missing");
+        if (!title_.line) fail(last_line_, "the title is missing");
+        return fault_count_ == 0;
     }
 
     bool request(StagedWrites& writes, uint16_t address, uint8_t value, int line,
@@ -566,12 +638,15 @@ private:
                                 ", not " + hex4(*d.word) + "; change only one of them");
     }
 
+    // Each part that meets a fault is reported once and the others are
+    // still gathered, so that every fault of the text shows in one run.
     bool gather(StagedWrites& writes) {
+        bool ok = true;
         if (!is_16k_engine(image_) && level_count_ != level_count(image_)) {
             const auto count = static_cast<uint8_t>(level_count_);
             if (!request(writes, LEVEL_COUNT_ADDRESS, count, levels_line_, "levels") ||
                 !request(writes, LEVEL_COUNT_COPY_ADDRESS, count, levels_line_, "levels"))
-                return false;
+                ok = false;
         }
         for (size_t l = 0; l < levels_.size(); ++l) {
             const LevelText& level = levels_[l];
@@ -580,19 +655,22 @@ private:
             const uint16_t base = level_map_address(image_, number);
             for (uint16_t i = 0; i < MAP_SIZE; ++i)
                 if (!request(writes, static_cast<uint16_t>(base + i), level.map[i],
-                             level.row_lines[static_cast<size_t>(i / MAP_COLUMNS)], name + " map"))
-                    return false;
+                             level.row_lines[static_cast<size_t>(i / MAP_COLUMNS)],
+                             name + " map")) {
+                    ok = false;
+                    break;
+                }
             const uint16_t record = static_cast<uint16_t>(LEVEL_RECORDS + LEVEL_RECORD_SIZE * l);
             for (size_t i = 0; i < 3; ++i)
                 if (!request_word(writes, static_cast<uint16_t>(record + 2 * TEXT_SPRITES[i].slot),
                                   level.sprites[i].word, level.sprites[i].line,
                                   name + " " + TEXT_SPRITES[i].name))
-                    return false;
+                    ok = false;
             uint16_t displacement = 0;
-            if (!resolve_displacement(level, number, displacement)) return false;
-            if (!request_word(writes, static_cast<uint16_t>(record + 2 * SLOT_DISPLACEMENT),
+            if (!resolve_displacement(level, number, displacement) ||
+                !request_word(writes, static_cast<uint16_t>(record + 2 * SLOT_DISPLACEMENT),
                               displacement, level.displacement.line, name + " displacement"))
-                return false;
+                ok = false;
         }
         const uint16_t tiles = tile_graphics_address(image_);
         for (size_t t = 0; t < tiles_.size(); ++t) {
@@ -605,12 +683,15 @@ private:
                 if (!request(writes,
                              static_cast<uint16_t>(tiles + 8 * t + static_cast<size_t>(row)), byte,
                              tiles_[t].row_lines[static_cast<size_t>(row)],
-                             "tile " + hex2(static_cast<int>(t))))
-                    return false;
+                             "tile " + hex2(static_cast<int>(t)))) {
+                    ok = false;
+                    break;
+                }
             }
         }
-        for (int row = 0; row < static_cast<int>(TITLE_HEIGHT); row += 2) {
-            for (int column = 0; column < static_cast<int>(TITLE_WIDTH); column += 2) {
+        bool title_ok = true;
+        for (int row = 0; title_ok && row < static_cast<int>(TITLE_HEIGHT); row += 2) {
+            for (int column = 0; title_ok && column < static_cast<int>(TITLE_WIDTH); column += 2) {
                 const uint16_t address = title_byte_address(column, row);
                 uint8_t byte = image_.peek_byte(address);
                 for (int r = row; r < row + 2; ++r)
@@ -622,13 +703,15 @@ private:
                     }
                 if (!request(writes, address, byte, title_.row_lines[static_cast<size_t>(row)],
                              "the title"))
-                    return false;
+                    title_ok = false;
             }
         }
-        return true;
+        return ok && title_ok;
     }
 
     enum class Section { NONE, LEVEL, TILE, TITLE };
+    // What parse_lines passes over after a fault in a keyword line.
+    enum class Skip { NONE, TO_KEYWORD, TO_SECTION };
 
     SnapshotImage& image_;
     std::string_view text_;
@@ -638,6 +721,10 @@ private:
     std::vector<BitmapText> tiles_;
     BitmapText title_;
     bool seen_header_ = false;
+    Skip skipping_ = Skip::NONE;
+    std::vector<std::string> faults_;  // the first REPORTED_FAULTS, as reported
+    size_t fault_count_ = 0;
+    StagedWrites writes_{image_};
     int engine_line_ = 0;
     int levels_line_ = 0;
     int level_count_ = 0;

@@ -4,6 +4,7 @@
 // tile and the title open with a line of their own ("level 3", "tile 0a",
 // "title") that a diff can name a change by.
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "exchange/game_text.h"
@@ -34,7 +35,8 @@ void write_displacement(const SnapshotImage& image, std::string& text, const Lev
                         int level) {
     const uint16_t word = get_level_word(image, SLOT_DISPLACEMENT, level);
     int dy = 0, dx = 0;
-    if (displacement_steps(map, word, &dy, &dx))
+    if (displacement_steps(map, word, &dy, &dx) && std::abs(dy) <= TEXT_MAX_STEP &&
+        std::abs(dx) <= TEXT_MAX_STEP)
         append(text, "displacement dy=%d dx=%d word=0x%04x\n", dy, dx, word);
     else
         append(text, "displacement word=0x%04x\n", word);

@@ -9,6 +9,7 @@
 #include "exchange/memory_copy.h"
 #include "image/game_memory.h"
 #include "image/snapshot_formats.h"
+#include "image/tape_container.h"
 
 namespace {
 
@@ -38,6 +39,7 @@ std::string hex_address(uint16_t address) {
 // chunks: everything but the memory of the 48K view, which their blocks
 // hold. Only files of one format can be told alike.
 bool same_rest_of_file(const DecodedSnapshot& a, const DecodedSnapshot& b) {
+    if (a.tape || b.tape) return same_tape_outside_memory(a, b);
     if (a.format != b.format || a.view_banks != b.view_banks || a.blocks.size() != b.blocks.size())
         return false;
     size_t at_a = 0, at_b = 0;
@@ -226,6 +228,17 @@ MergeResult merge_snapshots(const DecodedSnapshot& base, const DecodedSnapshot& 
                                    "; ours kept");
     }
 
+    // A tape carries only the memory its blocks place: the merged game must
+    // lie there (a side's engine upgrade may have moved it out).
+    if (carrier->tape) {
+        const uint16_t tiles = static_cast<uint16_t>(merged.at(TILE_POINTER_ADDRESS) |
+                                                     merged.at(TILE_POINTER_ADDRESS + 1) << 8);
+        const std::string missing = tape_missing_text(
+            *carrier->tape, game_memory_reach(merged.at(ENGINE_MARK_ADDRESS), tiles));
+        if (!missing.empty())
+            return refuse(std::string(carrier == &ours ? "OURS" : "THEIRS") +
+                          " is a tape that does not load the merged game's memory at " + missing);
+    }
     result.file = encode_snapshot_file(*carrier, banks_with_view(*carrier, merged));
     result.changes_ours = result.file != ours.file;
     result.status = result.conflicts.empty() ? MergeStatus::CLEAN : MergeStatus::CONFLICTS;

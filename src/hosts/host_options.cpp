@@ -141,7 +141,9 @@ const HostOption* host_option_table(size_t& count) {
 const char* host_usage() {
     static std::string usage;
     if (!usage.empty()) return usage.c_str();
-    usage = "usage: mmedit [HOST OPTIONS] [-v | -c | -m] [FILE.sna | FILE.z80 | FILE.szx]\n\n";
+    usage =
+        "usage: mmedit [HOST OPTIONS] [-v | -c | -m] [FILE.sna | FILE.z80 | FILE.szx | FILE.tap | "
+        "FILE.tzx]\n\n";
     // The automatic choice, as the table makes it.
     size_t count = 0;
     const HostEntry* hosts = host_entries(count);
@@ -166,6 +168,8 @@ const char* host_usage() {
         "  -v, -c, -m           VGA, CGA or monochrome display\n"
         "  --emulator=COMMAND   F5 plays the level in COMMAND (%f: the snapshot)\n"
         "                       instead of $MMEDIT_EMULATOR or fuse-sdl\n"
+        "  --force              open a file that does not look like the game without\n"
+        "                       asking (the jobs: without the warning)\n"
         "\nSee mmedit(1) for the keys, the script language and the files.\n";
     return usage.c_str();
 }

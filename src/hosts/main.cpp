@@ -1,8 +1,10 @@
 // The mmedit process: read the host options, choose and build the host,
 // power the stand-in PC on with it, and run the editor on that PC.
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include "exchange/exchange_command.h"
@@ -34,6 +36,15 @@ std::unique_ptr<Host> the_host;
 
 void report(const std::string& message) {
     std::fprintf(stderr, "mmedit: %s\n", message.c_str());
+}
+
+// After --help or --version (errno cleared before their output began): 0
+// when all of it reached standard output, 1 with the system's reason when
+// it could not be written (a full disk, a closed pipe).
+int finish_standard_output() {
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
+    report(std::string("write error: ") + (errno ? std::strerror(errno) : "output failed"));
+    return 1;
 }
 
 std::unique_ptr<Host> make_named_host(Pc& pc, const HostOptions& options) {
@@ -107,13 +118,14 @@ int main(int argc, char** argv) {
         report(error);
         return USAGE_EXIT_STATUS;
     }
+    errno = 0;
     if (options.show_help) {
         std::fputs(host_usage(), stdout);
-        return 0;
+        return finish_standard_output();
     }
     if (options.show_version) {
         std::printf("mmedit %s\n%s", MMEDIT_VERSION, VERSION_NOTICE);
-        return 0;
+        return finish_standard_output();
     }
 
     watch_outside_end_signals();

@@ -1,7 +1,12 @@
-// Telling a snapshot's format: what each format of the table
-// (image/snapshot_formats.h) finds in the content, its own mark or the
-// shape of its header, weighed against the file name's extension. What is
-// none of them is read as a .sna.
+// Telling a snapshot's format and reading it, through the format table
+// (image/snapshot_formats.h). Snapshots of other computers are refused by
+// their signature; a format's own mark decides; a file named for a format
+// with a structure of its own (.z80, .szx) is read by that format's rules
+// alone. Where the name and the content disagree, the file opens by its
+// content only when no other reading is possible; otherwise it is refused
+// with a reason that says what it looks like. What is none of them, long
+// enough, is read as the plain format (the 48K .sna), whose bytes after its
+// 48K are kept.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -9,11 +14,12 @@
 
 #include "image/snapshot_layout.h"
 
+// The format decode_snapshot_any would read the file as; for a file it
+// would refuse, the format its signature or its name speaks for, and SNA
+// when neither does.
 SnapshotFormat detect_snapshot_format(const std::vector<uint8_t>& file, const char* path);
 
-// Detects the format and decodes the file. A file that only looks like a
-// .z80 by chance (not named .z80, long enough for a .sna) and does not read
-// as one is read as a .sna. On failure `why` says why, or is empty for a
-// file simply too short.
+// Detects the format and decodes the file. On failure `why` says why
+// (never empty).
 bool decode_snapshot_any(std::vector<uint8_t> file, const char* path, DecodedSnapshot& out,
                          std::string& why);

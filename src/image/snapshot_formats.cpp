@@ -5,6 +5,7 @@
 
 #include "image/sna_container.h"
 #include "image/szx_container.h"
+#include "image/tape_container.h"
 #include "image/z80_container.h"
 
 namespace {
@@ -24,6 +25,20 @@ const SnapshotFormatRow FORMATS[] = {
      szx_resemblance,
      decode_szx,
      encode_szx},
+    {SnapshotFormat::TZX,
+     "TZX",
+     {".tzx", nullptr},
+     "application/x-spectrum-tzx",
+     tzx_resemblance,
+     decode_tzx,
+     encode_tape},
+    {SnapshotFormat::TAP,
+     "TAP",
+     {".tap", nullptr},
+     "application/x-spectrum-tap",
+     tap_resemblance,
+     decode_tap,
+     encode_tape},
     {SnapshotFormat::SNA,
      "SNA",
      {".sna", nullptr},

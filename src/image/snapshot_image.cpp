@@ -9,7 +9,9 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,7 @@
 #include "image/regular_file.h"
 #include "image/snapshot_detect.h"
 #include "image/snapshot_formats.h"
+#include "image/tape_container.h"
 
 const char DEFAULT_SNAPSHOT_PATH[] = "mmorris.sna";
 
@@ -42,6 +45,7 @@ void SnapshotImage::show_view(const std::array<uint8_t, 3>& banks) {
 void SnapshotImage::poke_byte(uint16_t address, uint8_t value) {
     uint8_t* page = pages_[address >> 14];
     if (!page) return;
+    if (loaded_.tape && !loaded_.tape->held[address]) return;  // not on the tape
     history_.note_write(address, value);
     page[address & 0x3FFF] = value;
 }
@@ -60,6 +64,7 @@ bool SnapshotImage::load() {
     std::vector<uint8_t> contents;
     struct stat info {};
     std::string kind;
+    errno = 0;
     switch (read_regular_file(path_.c_str(), SNAPSHOT_FILE_LIMIT, contents, info, kind)) {
     case RegularRead::OK:
         break;
@@ -71,7 +76,7 @@ bool SnapshotImage::load() {
         return false;
     case RegularRead::MISSING:
     case RegularRead::FAILED:
-        load_error_.clear();
+        load_error_ = errno ? std::strerror(errno) : "the file could not be read";
         return false;
     }
     const FileIdentity identity = file_identity(info, contents.data(), contents.size());

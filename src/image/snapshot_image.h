@@ -1,5 +1,6 @@
 // The snapshot file held in memory: a .sna (48K or 128K), .z80 (versions 1
-// to 3, 48K or 128K) or .szx (48K or 128K) file, whose RAM at 0x4000-0xFFFF
+// to 3, 48K or 128K) or .szx (48K or 128K) file, or a tape (.tap, .tzx)
+// whose CODE blocks place the game; its RAM at 0x4000-0xFFFF
 // is read and written by Spectrum address through the accessors below,
 // loaded from and saved to its path in its own format. The image owns its
 // banks, the file it was loaded from and the history of its edits; every
@@ -36,6 +37,8 @@ public:
 
     // Byte and word accessors by Spectrum address. Addresses below 0x4000
     // (the ROM) are outside the image: they read as 0xFF and ignore writes.
+    // So do writes to memory a tape does not load, which a save could not
+    // keep.
     uint8_t peek_byte(uint16_t address) const { return view_byte(pages_, address); }
     void poke_byte(uint16_t address, uint8_t value);
     uint16_t peek_word(uint16_t address) const;
@@ -48,11 +51,11 @@ public:
     bool load();
     bool save();
 
-    // Why the last load failed, for a line under "Could not load FILE";
-    // empty when the file was simply missing or too short for a .sna, or
-    // after a load that succeeded. A file that is not a regular one (a
-    // FIFO, a device, a socket, a directory) is refused before it is opened
-    // for reading.
+    // Why the last load failed, for a line under "Could not load FILE" (the
+    // system's message when the file could not be read); empty after a
+    // load that succeeded. A file that is not a regular one (a FIFO, a
+    // device, a socket, a directory) is refused before it is opened for
+    // reading.
     const std::string& load_error() const { return load_error_; }
 
     // How the file at path() differs now from what was last loaded from it
@@ -65,9 +68,12 @@ public:
     // `path` (another file than path()); true on success.
     bool save_to(const char* path) const;
     // The extension of the loaded file's format, with its dot (".sna",
-    // ".z80", ".szx").
+    // ".z80", ".szx", ".tap", ".tzx").
     const char* extension() const;
     SnapshotFormat format() const { return loaded_.format; }
+    // The loaded tape's blocks and the memory they place, or null when the
+    // image is a snapshot, which holds the whole of 0x4000-0xFFFF.
+    const TapeContents* tape() const { return loaded_.tape.get(); }
 
     // Bytes of the last loaded .sna beyond the 49,179 of a 48K one (a 128K
     // snapshot's tail), written back as they were; 0 for the other formats.

@@ -19,7 +19,10 @@ inline constexpr size_t SNAPSHOT_FILE_LIMIT = 16u << 20;
 using MemoryBank = std::array<uint8_t, BANK_SIZE>;
 using MemoryBanks = std::array<MemoryBank, BANK_COUNT>;
 
-enum class SnapshotFormat : uint8_t { SNA, Z80, SZX };
+enum class SnapshotFormat : uint8_t { SNA, Z80, SZX, TAP, TZX };
+
+// A tape's blocks and the memory they place (tape_container.h).
+struct TapeContents;
 
 // How a block's memory is stored in the file.
 enum class BlockCoding : uint8_t { RAW, Z80_RLE, ZLIB };
@@ -41,6 +44,8 @@ struct DecodedSnapshot {
     std::vector<BankBlock> blocks;        // in file order, none overlapping
     // The banks as loaded; only those of the view are filled.
     std::unique_ptr<MemoryBanks> banks = std::make_unique<MemoryBanks>();
+    // A tape's blocks; none for a snapshot, which holds all of the view.
+    std::shared_ptr<const TapeContents> tape;
 };
 
 // Writes one block whose banks changed: its header (if the container has

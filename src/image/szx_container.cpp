@@ -35,6 +35,29 @@ Machine machine_of(uint8_t id) {
     }
 }
 
+// The machines a .szx can name that the editor does not take, for the
+// refusal; nullptr for an id no writer uses.
+const char* unsupported_machine_name(uint8_t id) {
+    switch (id) {
+    case 8:
+        return "Timex TC2048";
+    case 9:
+        return "Timex TC2068";
+    case 10:
+        return "Scorpion ZS-256";
+    case 11:
+        return "ZX Spectrum SE";
+    case 12:
+        return "Timex TS2068";
+    case 13:
+        return "Pentagon 512";
+    case 14:
+        return "Pentagon 1024";
+    default:
+        return nullptr;
+    }
+}
+
 uint32_t read_u32(const uint8_t* p) {
     return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
            static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
@@ -129,7 +152,11 @@ bool decode_szx(std::vector<uint8_t> file, DecodedSnapshot& out, std::string& wh
         return false;
     }
     if (machine == Machine::UNSUPPORTED) {
-        why = reason("the machine (.szx machine id %u) is not a 48K or 128K Spectrum", file[6]);
+        const char* name = unsupported_machine_name(file[6]);
+        why = name ? "a " + std::string(name) +
+                         reason(" (.szx machine id %u) is not a 48K or 128K Spectrum", file[6])
+                   : reason("the machine (.szx machine id %u) is not a 48K or 128K Spectrum",
+                            file[6]);
         return false;
     }
     bool seen[BANK_COUNT] = {};
@@ -211,7 +238,14 @@ bool decode_szx(std::vector<uint8_t> file, DecodedSnapshot& out, std::string& wh
     for (uint8_t i = 0; i < (needed ? 3 : BANK_COUNT); ++i) {
         const uint8_t bank = needed ? needed[i] : i;
         if (!seen[bank]) {
-            why = reason("the RAMP chunk of bank %u is missing", bank);
+            static constexpr const char* VIEW_AT[3] = {"0x4000", "0x8000", "0xC000"};
+            why = reason("the RAMP chunk of bank %u", bank);
+            for (size_t page = 0; page < 3; ++page)
+                if (out.view_banks[page] == bank) {
+                    why += std::string(", paged in at ") + VIEW_AT[page] + ",";
+                    break;
+                }
+            why += " is missing";
             return false;
         }
     }

@@ -1,7 +1,9 @@
 #include "image/z80_container.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
+#include <string>
 
 #include "image/z80_rle.h"
 
@@ -9,6 +11,7 @@ namespace {
 
 constexpr size_t V1_HEADER_SIZE = 30;
 constexpr size_t V1_MEMORY_SIZE = 3 * BANK_SIZE;
+constexpr size_t V1_END_MARKER_SIZE = 4;
 constexpr uint16_t RAW_BLOCK = 0xFFFF;
 
 enum class Machine : uint8_t { UNSUPPORTED, K48, K128, PLUS3 };
@@ -40,6 +43,48 @@ std::string format_reason(const char* format, unsigned a, unsigned b = 0) {
     return text;
 }
 
+std::string byte_count(size_t count) {
+    return std::to_string(count) + (count == 1 ? " byte" : " bytes");
+}
+
+// The machines a version 3 header can name that the editor does not take,
+// for the refusal; nullptr for a number no writer uses.
+const char* unsupported_machine_name(uint8_t hardware) {
+    switch (hardware) {
+    case 10:
+        return "Scorpion ZS-256";
+    case 11:
+        return "Didaktik Kompakt";
+    case 14:
+        return "Timex TC2048";
+    case 15:
+        return "Timex TC2068";
+    case 128:
+        return "Timex TS2068";
+    default:
+        return nullptr;
+    }
+}
+
+// A page of the file as a message names it: the bank and where the 48K
+// view shows it, or which 128K bank it is.
+std::string page_description(Machine machine, uint8_t page,
+                             const std::array<uint8_t, 3>& view_banks) {
+    static constexpr const char* VIEW_AT[3] = {"0x4000", "0x8000", "0xC000"};
+    if (machine == Machine::K48) {
+        for (size_t i = 0; i < 3; ++i)
+            if (page == (i == 0 ? 8 : i == 1 ? 4 : 5))
+                return format_reason("page %u (the memory at ", page) + VIEW_AT[i] + ")";
+        return format_reason("page %u", page);
+    }
+    const unsigned bank = page >= 3 && page <= 10 ? page - 3u : 0u;
+    if (page < 3 || page > 10) return format_reason("page %u", page);
+    for (size_t i = 0; i < 3; ++i)
+        if (view_banks[i] == bank)
+            return format_reason("bank %u (page %u), paged in at ", bank, page) + VIEW_AT[i] + ",";
+    return format_reason("bank %u (page %u)", bank, page);
+}
+
 bool decode_version_1(std::vector<uint8_t>& file, DecodedSnapshot& out, std::string& why) {
     const uint8_t flags = file[12] == 0xFF ? 1 : file[12];
     const uint8_t* data = file.data() + V1_HEADER_SIZE;
@@ -61,6 +106,21 @@ bool decode_version_1(std::vector<uint8_t>& file, DecodedSnapshot& out, std::str
             why = "the memory data ends before 48K";
             return false;
         }
+        // The coded memory ends with the marker 00 ED ED 00, and the file
+        // with the marker: anything else means the header only looks like
+        // a .z80 one, or the file was cut or added to.
+        const size_t left = available - consumed;
+        const uint8_t* end = data + consumed;
+        if (left < V1_END_MARKER_SIZE || end[0] != 0 || end[1] != 0xED || end[2] != 0xED ||
+            end[3] != 0) {
+            why = "the end marker 00 ED ED 00 of the coded 48K is not where the memory ends";
+            return false;
+        }
+        if (left > V1_END_MARKER_SIZE) {
+            why = byte_count(left - V1_END_MARKER_SIZE) +
+                  " more after the end marker of the coded 48K, where the file should end";
+            return false;
+        }
         block.length = consumed;
         block.coding = BlockCoding::Z80_RLE;
     } else {
@@ -68,10 +128,15 @@ bool decode_version_1(std::vector<uint8_t>& file, DecodedSnapshot& out, std::str
             why = "the memory data ends before 48K";
             return false;
         }
+        if (available > V1_MEMORY_SIZE) {
+            why = byte_count(available - V1_MEMORY_SIZE) +
+                  " more after the uncoded 48K, where the file should end";
+            return false;
+        }
         std::copy(data, data + V1_MEMORY_SIZE, memory.begin());
         block.length = V1_MEMORY_SIZE;
     }
-    // What follows (the end marker 00 ED ED 00) is kept as it stands.
+    // The end marker after coded memory is kept as it stands.
     for (size_t page = 0; page < 3; ++page)
         std::copy(memory.begin() + static_cast<std::ptrdiff_t>(page * BANK_SIZE),
                   memory.begin() + static_cast<std::ptrdiff_t>((page + 1) * BANK_SIZE),
@@ -117,8 +182,13 @@ bool decode_later_version(std::vector<uint8_t>& file, DecodedSnapshot& out, std:
     const uint8_t hardware = file[34];
     const Machine machine = machine_of(hardware, extra == 23);
     if (machine == Machine::UNSUPPORTED) {
-        why = format_reason("the machine (.z80 hardware type %u) is not a 48K or 128K Spectrum",
-                            hardware);
+        const char* name = extra == 23 ? nullptr : unsupported_machine_name(hardware);
+        why = name ? std::string("a ") + name +
+                         format_reason(" (.z80 hardware type %u) is not a 48K or 128K Spectrum",
+                                       hardware)
+                   : format_reason(
+                         "the machine (.z80 hardware type %u) is not a 48K or 128K Spectrum",
+                         hardware);
         return false;
     }
     if (machine == Machine::K48 && (file[37] & 0x80)) {
@@ -147,6 +217,16 @@ bool decode_later_version(std::vector<uint8_t>& file, DecodedSnapshot& out, std:
         const size_t data_start = position + 3;
         if (file.size() - data_start < length) {
             why = format_reason("the memory block of page %u runs past the end of the file", page);
+            return false;
+        }
+        // Pages 0-2 and 11 hold ROMs, 3-10 RAM; no writer makes another,
+        // nor a block that holds nothing.
+        if (page > 11) {
+            why = format_reason("a memory block names page %u, which no Spectrum has", page);
+            return false;
+        }
+        if (length == 0) {
+            why = format_reason("the memory block of page %u is empty", page);
             return false;
         }
         const int bank = bank_of_page(machine, page);
@@ -198,7 +278,8 @@ bool decode_later_version(std::vector<uint8_t>& file, DecodedSnapshot& out, std:
     for (size_t i = 0; i < page_count; ++i) {
         const int bank = bank_of_page(machine, pages[i]);
         if (!seen[bank]) {
-            why = format_reason("the memory block of page %u is missing", pages[i]);
+            why = "the memory block of " + page_description(machine, pages[i], out.view_banks) +
+                  " is missing";
             return false;
         }
     }

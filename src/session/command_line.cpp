@@ -57,6 +57,7 @@ const std::vector<OptionSpec>& option_table() {
         {"--merge", nullptr, OptionPart::EXCHANGE},
         // The editor.
         {"--emulator", "COMMAND", OptionPart::EDITOR},
+        {"--force", nullptr, OptionPart::EDITOR},
     };
     return table;
 }

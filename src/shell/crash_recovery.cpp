@@ -95,6 +95,44 @@ void say(const char* text) {
     [[maybe_unused]] const ssize_t ignored = ::write(2, text, std::strlen(text));
 }
 
+// A file name for the message, safe in a signal handler: control bytes (C0,
+// DEL, C1) and bytes that do not form UTF-8 are written as \xNN, and a
+// backslash as two, so that no escape sequence reaches the terminal.
+void say_name(const char* text) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+    const size_t length = std::strlen(text);
+    static constexpr char HEX[] = "0123456789abcdef";
+    size_t at = 0;
+    while (at < length) {
+        const unsigned char lead = bytes[at];
+        size_t size = lead < 0x80                    ? 1
+                      : lead >= 0xC2 && lead <= 0xDF ? 2
+                      : lead >= 0xE0 && lead <= 0xEF ? 3
+                      : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                     : 0;
+        for (size_t i = 1; i < size; ++i)
+            if (at + i >= length || (bytes[at + i] & 0xC0) != 0x80) size = 0;
+        const bool control =
+            lead < 0x20 || lead == 0x7F || (size == 2 && lead == 0xC2 && bytes[at + 1] < 0xA0);
+        if (size == 0 || control) {
+            const size_t count = size == 0 ? 1 : size;
+            for (size_t i = 0; i < count; ++i) {
+                const char escaped[4] = {'\\', 'x', HEX[bytes[at + i] >> 4],
+                                         HEX[bytes[at + i] & 15]};
+                [[maybe_unused]] const ssize_t ignored = ::write(2, escaped, sizeof escaped);
+            }
+            at += count;
+            continue;
+        }
+        if (lead == '\\') {
+            [[maybe_unused]] const ssize_t ignored = ::write(2, "\\\\", 2);
+        } else {
+            [[maybe_unused]] const ssize_t ignored = ::write(2, bytes + at, size);
+        }
+        at += size;
+    }
+}
+
 bool write_all(int fd, const uint8_t* bytes, size_t size) {
     while (size > 0) {
         const ssize_t written = ::write(fd, bytes, size);
@@ -161,7 +199,7 @@ void write_prepared_recovery() {
         }
         if (written) {
             say("mmedit: crashed; unsaved changes written to ");
-            say(name);
+            say_name(name);
             say("\n");
         } else {
             say("mmedit: crashed; could not write the unsaved changes\n");

@@ -12,14 +12,17 @@
 #include "chooser/snapshot_chooser.h"
 #include "dialogs/load_failure_notice.h"
 #include "display/display_mode.h"
+#include "image/game_check.h"
 #include "image/snapshot_image.h"
 #include "input/idle.h"
 #include "input/mouse.h"
 #include "pc/outside_end.h"
 #include "pc/pc.h"
+#include "session/load_failure.h"
 #include "shell/command_loop.h"
 #include "shell/crash_recovery.h"
 #include "shell/emulator_launch.h"
+#include "shell/game_question.h"
 #include "shell/play_test_folder.h"
 #include "shell/recovery_file.h"
 
@@ -126,9 +129,12 @@ void on_crash() {
     remove_play_test_folder_in_signal_handler();
 }
 
-void report_load_failure(EditSession& s) {
-    std::fprintf(stderr, "Could not load %s\n", s.image.path().c_str());
-    if (!s.image.load_error().empty()) std::fprintf(stderr, "%s\n", s.image.load_error().c_str());
+// Whether the loaded snapshot is to be edited: --force opens one that does
+// not look like the game unasked; otherwise the user is asked about it.
+bool to_be_edited(EditSession& s, const CommandLine& line) {
+    if (last_given(line, "--force")) return true;
+    const GameCheck check = check_looks_like_the_game(s.image);
+    return check.looks_like_the_game || edit_unlike_game_anyway(s, s.image.path(), check);
 }
 
 // What start-up does when the snapshot does not load. A script or any host
@@ -158,7 +164,7 @@ int run_editor(EditSession& s, const CommandLine& line) {
     const bool loaded = s.image.load();
     const LoadFallBack fall_back = loaded ? LoadFallBack::END : load_fall_back(s, line);
     if (!loaded && fall_back != LoadFallBack::CHOOSE) {
-        report_load_failure(s);
+        report_load_failure(stderr, s.image);
         if (fall_back == LoadFallBack::END) return 1;
     }
     const SessionAtExit at_exit(s);
@@ -166,7 +172,7 @@ int run_editor(EditSession& s, const CommandLine& line) {
     probe_idle_service(s);
     select_display_mode(s);
     if (s.state.display_mode == MODE_AUTO) {
-        if (fall_back == LoadFallBack::CHOOSE) report_load_failure(s);
+        if (fall_back == LoadFallBack::CHOOSE) report_load_failure(stderr, s.image);
         std::fprintf(stderr, "Could not select a graphics mode\n");
         return 1;
     }
@@ -178,8 +184,17 @@ int run_editor(EditSession& s, const CommandLine& line) {
         // A default file that is there but does not load says why first.
         std::error_code missing;
         if (std::filesystem::exists(s.image.path(), missing)) notify_load_failure(s);
-        // Leaving the chooser is a quit like the editor's own.
-        if (!choose_snapshot(s, chooser_start_folder())) return 0;
+        // Leaving the chooser is a quit like the editor's own; a snapshot
+        // that does not look like the game and is not to be edited goes
+        // back to the chooser, in the folder it came from.
+        std::string folder = chooser_start_folder();
+        for (;;) {
+            if (!choose_snapshot(s, folder)) return 0;
+            if (to_be_edited(s, line)) break;
+            folder = std::filesystem::absolute(s.image.path(), missing).parent_path().string();
+        }
+    } else if (!to_be_edited(s, line)) {
+        return 1;
     }
     set_outside_end_handler(on_outside_end, &s);
     set_crash_handler(on_crash);

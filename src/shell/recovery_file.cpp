@@ -10,6 +10,7 @@
 
 #include "image/new_file.h"
 #include "pc/outside_end.h"
+#include "session/printable_text.h"
 
 namespace {
 
@@ -95,12 +96,13 @@ void write_recovery_file(EditSession& s) {
             path = write_under_free_name(recovery_file_path(snapshot_path, folder, extension, when),
                                          extension, snapshot_path, bytes, mode);
         if (path.empty()) {
-            report_at_exit(
-                ("mmedit: could not write the unsaved changes of " + snapshot_path + " anywhere\n")
-                    .c_str());
+            report_at_exit(("mmedit: could not write the unsaved changes of " +
+                            printable_text(snapshot_path) + " anywhere\n")
+                               .c_str());
             return;
         }
     }
-    report_at_exit(
-        ("mmedit: unsaved changes of " + snapshot_path + " written to " + path + "\n").c_str());
+    report_at_exit(("mmedit: unsaved changes of " + printable_text(snapshot_path) + " written to " +
+                    printable_text(path) + "\n")
+                       .c_str());
 }

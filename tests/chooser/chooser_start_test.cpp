@@ -160,7 +160,7 @@ TEST_F(ChooserStart, ADefaultThatIsThereButFailsSaysWhyBeforeTheChooser) {
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "");
     ASSERT_EQ(run.screens.size(), 2u);
-    for (const char* shown : {"Could not load", "mmorris.sna", "fewer than 49,179"})
+    for (const char* shown : {"Could not load", "mmorris.sna", "too short for a snapshot"})
         EXPECT_NE(run.screens[0].find(shown), std::string::npos) << shown << "\n" << run.screens[0];
     EXPECT_NE(run.screens[1].find("Open a snapshot"), std::string::npos) << run.screens[1];
     EXPECT_EQ(run.screens[1].find("Could not load"), std::string::npos) << run.screens[1];
@@ -184,7 +184,7 @@ TEST_F(ChooserStart, ANamedFileThatFailsIsShownUntilAKeyThenStatusOne) {
     EXPECT_EQ(run.err, "Could not load bad.sna\n");
     ASSERT_EQ(run.screens.size(), 1u);
     for (const char* shown :
-         {"Could not load", "bad.sna", "fewer than 49,179", "Press a key to close mmedit."})
+         {"Could not load", "bad.sna", "too short for a snapshot", "Press a key to close mmedit."})
         EXPECT_NE(run.screens[0].find(shown), std::string::npos) << shown << "\n" << run.screens[0];
     // With a reason of the load's own, that reason goes to both.
     ASSERT_TRUE(write_file(dir_ + "/bad.szx", {'J', 'U', 'N', 'K'}));

@@ -215,7 +215,8 @@ struct BadFile {
 };
 
 TEST_P(ChooserTest, ABadFileSaysWhyAndTheChooserStays) {
-    for (const BadFile bad : {BadFile{5, "signature ZXST"}, BadFile{6, "fewer than 49,179"}}) {
+    for (const BadFile bad :
+         {BadFile{5, "signature ZXST"}, BadFile{6, "too short for a snapshot"}}) {
         auto fresh = make_test_editor();
         editor_.swap(fresh);
         ASSERT_TRUE(enter_mode_for_test(s(), GetParam().mode));

@@ -239,3 +239,90 @@ TEST_F(ExchangeCommand, AnImportKeepsAllOfALongerSnapshot) {
 }
 
 }  // namespace
+
+namespace {
+
+// Another program's snapshot is worked on, with a warning that --force
+// leaves out; --info says it, with the reason, in both its forms.
+TEST_F(ExchangeCommand, AFileUnlikeTheGameIsSaidSoAndWorkedOn) {
+    ASSERT_TRUE(write_file(dir_ + "/other.sna", read_file(std::string(MMEDIT_FIXTURE_DIR) +
+                                                          "/real-sna/remogatto_hello.sna")));
+    const std::string unlike = "other.sna does not look like Mighty Morris: the byte at 0x6100 (";
+    const EditorRun info = mmedit({"--info", "other.sna"});
+    EXPECT_EQ(info.status, 0);
+    EXPECT_NE(info.out.find("\n" + unlike), std::string::npos) << info.out;
+    const EditorRun json = mmedit({"--info", "--json", "other.sna"});
+    EXPECT_EQ(json.status, 0);
+    EXPECT_NE(
+        json.out.find("\n  \"looks_like_the_game\": false,\n  \"why\": \"the byte at 0x6100 ("),
+        std::string::npos)
+        << json.out;
+    const EditorRun game = mmedit({"--info", "--json", "demo.sna"});
+    EXPECT_NE(game.out.find("\n  \"looks_like_the_game\": true,\n"), std::string::npos);
+    EXPECT_EQ(game.out.find("\"why\""), std::string::npos);
+    EXPECT_EQ(mmedit({"--info", "demo.sna"}).out.find("does not look like"), std::string::npos);
+
+    const EditorRun exported = mmedit({"--export-text=other.txt", "other.sna"});
+    EXPECT_EQ(exported.status, 0);
+    EXPECT_EQ(exported.err.rfind("mmedit: warning: " + unlike, 0), 0u) << exported.err;
+    EXPECT_TRUE(std::filesystem::exists(dir_ + "/other.txt"));
+    const EditorRun forced = mmedit({"--import-text=other.txt", "--force", "other.sna"});
+    EXPECT_EQ(forced.status, 0);
+    EXPECT_EQ(forced.err, "");
+    EXPECT_EQ(mmedit({"--export-text=demo.txt", "demo.sna"}).err, "");
+}
+
+// Every name an export would write is checked before the first is written.
+TEST_F(ExchangeCommand, AJobChecksEveryOutputNameBeforeWritingAny) {
+    ASSERT_TRUE(write_file(dir_ + "/lv2.sna", file("demo.sna")));
+    const std::set<std::string> before = files();
+    const EditorRun own = mmedit({"--export-png=lv%d.sna", "lv2.sna"});
+    EXPECT_EQ(own.status, 1);
+    EXPECT_EQ(own.err, "mmedit: will not write lv2.sna: it is the snapshot itself\n");
+    const EditorRun nowhere = mmedit({"--export-png=no/such/lv%d.png", "demo.sna"});
+    EXPECT_EQ(nowhere.status, 1);
+    EXPECT_EQ(nowhere.err, "mmedit: could not write no/such/lv0.png: No such file or directory\n");
+    EXPECT_EQ(files(), before);
+}
+
+// A name with an escape sequence in it reaches the terminal escaped, in
+// every message that prints it.
+TEST_F(ExchangeCommand, EveryNameItPrintsIsEscaped) {
+    const std::string red = "\x1b[31m";
+    const EditorRun missing = mmedit({"--info", red + ".sna"});
+    EXPECT_EQ(missing.err, "Could not load \\x1b[31m.sna\nNo such file or directory\n");
+    ASSERT_TRUE(write_file(dir_ + "/" + red + ".txt", {'x', '\n'}));
+    const EditorRun text = mmedit({"--import-text=" + red + ".txt", "demo.sna"});
+    EXPECT_EQ(text.err.rfind("\\x1b[31m.txt:1: not an mmedit text", 0), 0u) << text.err;
+    const EditorRun picture = mmedit({"--import-title=" + red + ".txt", "demo.sna"});
+    EXPECT_EQ(picture.err, "\\x1b[31m.txt: not a PNG file\n");
+    const EditorRun unreadable = mmedit({"--import-tiles=" + red + "/x.png", "demo.sna"});
+    EXPECT_EQ(unreadable.err, "mmedit: cannot read \\x1b[31m/x.png: No such file or directory\n");
+    const EditorRun write = mmedit({"--export-text=" + red + "/x.txt", "demo.sna"});
+    EXPECT_EQ(write.err, "mmedit: could not write \\x1b[31m/x.txt: No such file or directory\n");
+    for (const EditorRun* run : {&missing, &text, &picture, &unreadable, &write})
+        EXPECT_EQ(run->err.find('\x1b'), std::string::npos);
+}
+
+// Output that cannot be written says why and ends with status 1, --help and
+// --version too.
+TEST_F(ExchangeCommand, WriteFailuresSayWhy) {
+    const EditorRun device = mmedit({"--export-text=/dev/full", "demo.sna"});
+    EXPECT_EQ(device.status, 1);
+    EXPECT_EQ(device.err,
+              "mmedit: could not write /dev/full: it is not a regular file (a device or a pipe), "
+              "which mmedit does not write into\n");
+    const EditorRun folder = mmedit({"--export-tiles=.", "demo.sna"});
+    EXPECT_EQ(folder.err, "mmedit: could not write .: Is a directory\n");
+    const std::string binary = MMEDIT_BINARY;
+    for (const char* option : {"--help", "--version", "--export-text=-  demo.sna"}) {
+        SCOPED_TRACE(option);
+        std::string err;
+        const int status = run_command(shell(binary + " " + option + " 2>&1 >/dev/full"), &err);
+        EXPECT_EQ(status, 1);
+        EXPECT_NE(err.find("No space left on device"), std::string::npos) << err;
+        EXPECT_EQ(err.rfind("mmedit: ", 0), 0u) << err;
+    }
+}
+
+}  // namespace

@@ -16,9 +16,10 @@
 namespace {
 
 // The set-up as the README shows it.
-const char* const ATTRIBUTES[] = {"*.sna diff=mmedit merge=mmedit",
-                                  "*.z80 diff=mmedit merge=mmedit",
-                                  "*.szx diff=mmedit merge=mmedit"};
+const char* const ATTRIBUTES[] = {
+    "*.sna diff=mmedit merge=mmedit", "*.z80 diff=mmedit merge=mmedit",
+    "*.szx diff=mmedit merge=mmedit", "*.tap diff=mmedit merge=mmedit",
+    "*.tzx diff=mmedit merge=mmedit"};
 const char* const CONFIG[][2] = {
     {"diff.mmedit.textconv", "mmedit --export-text=-"},
     {"diff.mmedit.xfuncname", "^(level [0-9]+|tile [0-9a-f]+|title)$"},

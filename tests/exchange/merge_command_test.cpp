@@ -96,8 +96,8 @@ TEST_F(MergeCommand, WhatCannotBeMergedEndsWithStatus2AndLeavesOursAsItWas) {
         {{"empty.sna", "ours.sna", "theirs.sna"},
          cannot + "BASE (empty.sna) is empty: the file has no common ancestor to merge from\n"},
         {{"base.sna", "ours.sna", "notes.txt"},
-         cannot + "THEIRS (notes.txt) is not a snapshot mmedit reads: it is too short for a 48K "
-                  "snapshot\n"},
+         cannot + "THEIRS (notes.txt) is not a snapshot mmedit reads: the file is too short "
+                  "for a snapshot (3 bytes)\n"},
         {{"base.sna", "ours.sna", "junk.szx"},
          cannot + "THEIRS (junk.szx) is not a snapshot mmedit reads: the file does not begin with "
                   "the .szx signature ZXST\n"},

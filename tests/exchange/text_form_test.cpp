@@ -13,6 +13,7 @@
 
 #include "exchange/exchange_helpers.h"
 #include "exchange/game_text.h"
+#include "fixtures/converted_snapshots.h"
 #include "image/engine_upgrade.h"
 #include "image/game_memory.h"
 #include "image/snapshot_image.h"
@@ -57,7 +58,9 @@ struct RoundTripCase {
     std::string fixture;  // a file under the fixture folder, or "" for a built one
     // 0 the demo (16K), 1 the demo upgraded, 2 the varied 48K game, 3 the
     // demo with values the text cannot set but must keep (an off-map
-    // sprite, a cell type the 16K engine does not offer)
+    // sprite, a cell type the 16K engine does not offer), 4 a 48K game whose
+    // displacement leads further than dy= and dx= may say, 5 and 6 the demo
+    // as a .z80 and as an .szx
     int built = 0;
 };
 
@@ -73,6 +76,17 @@ TEST_P(TextRoundTrip, ExportThenImportChangesNoByteAndExportsAgainTheSame) {
         load(std::string(MMEDIT_FIXTURE_DIR) + "/" + c.fixture);
     } else if (c.built == 2) {
         load(varied_48k_snapshot());
+    } else if (c.built == 4) {
+        // 0x78dc from the teleport at row 0, column 0: dy=126 dx=28.
+        SnapshotBuilder game(FixtureEngine::K48);
+        game.cell(0, 0, 0, 9).displacement(0, 0x78DC);
+        load(game);
+    } else if (c.built == 5 || c.built == 6) {
+        const std::string path = dir_ + (c.built == 5 ? "/game.z80" : "/game.szx");
+        const std::vector<uint8_t> sna = demo_snapshot().bytes();
+        ASSERT_TRUE(
+            write_file(path, c.built == 5 ? z80_from_sna(sna, 2, true) : szx_from_sna(sna, true)));
+        load(path);
     } else if (c.built == 3) {
         SnapshotBuilder game = demo_snapshot();
         game.cell(0, 4, 4, 0x42).word(0x6FD7 + 8 * 1 + 2, 0xFFFF);
@@ -89,6 +103,9 @@ TEST_P(TextRoundTrip, ExportThenImportChangesNoByteAndExportsAgainTheSame) {
     EXPECT_EQ(changed, 0);
     EXPECT_EQ(image_file(image), before);
     EXPECT_EQ(export_game_text(image), text);
+    if (c.built == 4) {
+        EXPECT_NE(text.find("\ndisplacement word=0x78dc\n"), std::string::npos);
+    }
     if (c.built == 3) {
         EXPECT_NE(text.find("\nbell word=0xffff  # off the map, kept as it is\n"),
                   std::string::npos);
@@ -100,10 +117,14 @@ INSTANTIATE_TEST_SUITE_P(
     Snapshots, TextRoundTrip,
     ::testing::Values(RoundTripCase{"demo16k", "", 0}, RoundTripCase{"demoUpgraded48k", "", 1},
                       RoundTripCase{"varied48k", "", 2}, RoundTripCase{"keptValues16k", "", 3},
+                      RoundTripCase{"farDisplacement48k", "", 4}, RoundTripCase{"demoZ80", "", 5},
+                      RoundTripCase{"demoSzx", "", 6},
                       RoundTripCase{"fire104b", "real-sna/remogatto_fire104b.sna"},
                       RoundTripCase{"systemRom", "real-sna/remogatto_system_rom_loaded.sna"},
                       RoundTripCase{"hello", "real-sna/remogatto_hello.sna"},
                       RoundTripCase{"keyPress", "real-sna/remogatto_key_press_1_ok.sna"},
+                      RoundTripCase{"keySequence",
+                                    "real-sna/remogatto_key_press_sequence_1_ok.sna"},
                       RoundTripCase{"maziac2018", "real-sna/maziac_sample_2018.sna"},
                       RoundTripCase{"maziac2024", "real-sna/maziac_sample_2024.sna"},
                       RoundTripCase{"maziac128k", "real-sna/maziac_sample_2020_128k.sna"},

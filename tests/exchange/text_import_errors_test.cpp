@@ -81,6 +81,50 @@ const ErrorCase CASES[] = {
          return row + 1;
      },
      "\"0g\" (row 3, column 4) is not a cell type of two hex digits"},
+    // Hex fields take digits alone: a sign would slip a value below the
+    // field's range past the checks.
+    {"CellNegative", false,
+     [](Lines& l) {
+         const size_t row = map_row(l, 0, 2);
+         l[row].replace(2 + 3 * 6, 2, "-1");
+         return row + 1;
+     },
+     "\"-1\" (row 2, column 6) is not a cell type of two hex digits"},
+    {"CellNegativeDigit", true,
+     [](Lines& l) {
+         const size_t row = map_row(l, 3, 0);
+         l[row].replace(2, 2, "-f");
+         return row + 1;
+     },
+     "\"-f\" (row 0, column 0) is not a cell type of two hex digits"},
+    {"TileNegative", false,
+     [](Lines& l) {
+         const size_t at = line_of(l, "tile 00");
+         l[at] = "tile -1";
+         return at + 1;
+     },
+     "a tile is named by its cell type in hex, not \"-1\""},
+    {"SpriteWordNegative", false,
+     [](Lines& l) {
+         const size_t at = line_of(l, "keeper 5 6");
+         l[at] = "keeper word=0x-1";
+         return at + 1;
+     },
+     "word= takes a hexadecimal word such as 0x0845"},
+    {"DisplacementWordNegative", false,
+     [](Lines& l) {
+         const size_t at = line_of(l, "displacement dy=15 dx=-19 word=0x0fcd");
+         l[at] = "displacement word=0x-1";
+         return at + 1;
+     },
+     "word= takes one hexadecimal word such as 0x07a4"},
+    {"TwoSigns", false,
+     [](Lines& l) {
+         const size_t at = line_of(l, "morris 20 2");
+         l[at] = "morris +-5 2";
+         return at + 1;
+     },
+     "expected \"morris ROW COLUMN\" with two numbers"},
     {"CellTypeBeyondTheEngine", false,
      [](Lines& l) {
          const size_t row = map_row(l, 0, 1);
@@ -248,5 +292,69 @@ std::vector<ErrorCase> cases() {
 
 INSTANTIATE_TEST_SUITE_P(Faults, TextImportError, ::testing::ValuesIn(cases()),
                          [](const auto& instance) { return instance.param.name; });
+
+// The three lines that once read a tile before the table of tiles.
+TEST(TextImport, ANegativeTileIsRefusedNotIndexed) {
+    const auto image = std::make_unique<SnapshotImage>();
+    demo_snapshot().poke_into_image(*image);
+    const std::vector<uint8_t> before = image_file(*image);
+    std::string error;
+    EXPECT_FALSE(import_game_text(*image, "mmedit-text 1\nengine 16k\ntile -1\n", "t.txt", error));
+    EXPECT_EQ(error, "t.txt:3: a tile is named by its cell type in hex, not \"-1\"");
+    EXPECT_EQ(image_file(*image), before);
+}
+
+// Every fault is reported, each once, in line order, up to 20; the lines
+// of a section whose opening line is wrong are not reported again.
+TEST(TextImport, EveryFaultIsReportedUpToACap) {
+    const auto image = std::make_unique<SnapshotImage>();
+    demo_snapshot().poke_into_image(*image);
+    const std::vector<uint8_t> before = image_file(*image);
+    Lines lines = split_lines(export_game_text(*image));
+    const size_t morris = line_of(lines, "morris 20 2");
+    lines[morris] = "morris 24 2";
+    const size_t tile = line_of(lines, "tile 03");
+    lines[tile] = "tile 0x3";
+    const size_t row = map_row(lines, 1, 4);
+    lines[row].replace(2, 2, "zz");
+    std::string error;
+    EXPECT_FALSE(import_game_text(*image, join_lines(lines), "game.txt", error));
+    EXPECT_EQ(error, "game.txt:" + std::to_string(morris + 1) +
+                         ": morris at row 24, column 2 is off the map (rows 0-23, columns 0-31)\n"
+                         "game.txt:" +
+                         std::to_string(row + 1) +
+                         ": \"zz\" (row 4, column 0) is not a cell type of two hex digits\n"
+                         "game.txt:" +
+                         std::to_string(tile + 1) +
+                         ": a tile is named by its cell type in hex, not \"0x3\"");
+    EXPECT_EQ(image_file(*image), before);
+
+    // Faults found only when the bytes are gathered are all reported too.
+    Lines both = split_lines(export_game_text(*image));
+    const size_t first = line_of(both, "displacement dy=15 dx=-19 word=0x0fcd");
+    both[first] = "displacement dy=16 dx=-19 word=0x0fce";
+    const size_t second = line_of(both, "displacement dy=13 dx=26 word=0x08ba");
+    both[second] = "displacement dy=13 dx=27 word=0x08bc";
+    EXPECT_FALSE(import_game_text(*image, join_lines(both), "game.txt", error));
+    const Lines gathered = split_lines(error);
+    ASSERT_EQ(gathered.size(), 2u) << error;
+    EXPECT_EQ(gathered[0].rfind("game.txt:" + std::to_string(first + 1) + ": dy=16 dx=-19", 0), 0u);
+    EXPECT_EQ(gathered[1].rfind("game.txt:" + std::to_string(second + 1) + ": dy=13 dx=27", 0), 0u);
+    EXPECT_EQ(image_file(*image), before);
+
+    // 25 bad rows of a tile and the title: 20 reported, then the count.
+    Lines many = split_lines(export_game_text(*image));
+    const size_t title = line_of(many, "title");
+    for (size_t i = 1; i <= 20; ++i) many[title + i] = "#.x";
+    const size_t tile_rows = line_of(many, "tile 05");
+    for (size_t i = 1; i <= 5; ++i) many[tile_rows + i] = "#.x";
+    EXPECT_FALSE(import_game_text(*image, join_lines(many), "game.txt", error));
+    const Lines reported = split_lines(error);
+    ASSERT_EQ(reported.size(), 21u) << error;
+    EXPECT_EQ(reported[0], "game.txt:" + std::to_string(tile_rows + 2) +
+                               ": row 0 of tile 05 holds something other than # and .");
+    EXPECT_EQ(reported[20], "game.txt: and 5 more");
+    EXPECT_EQ(image_file(*image), before);
+}
 
 }  // namespace

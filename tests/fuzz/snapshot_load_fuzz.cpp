@@ -1,6 +1,7 @@
 // The snapshot loader on any file. A file that loads saves back as it was
 // (byte for byte for .sna, else loading the saved file gives the same
-// file again); a file that does not load leaves the image as it was.
+// file again); a file that does not load leaves the image as it was and
+// says why.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -39,6 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::vector<uint8_t> after = image->encode();
     if (!loaded) {
         check(after == before, "a failed load changed the image");
+        check(!image->load_error().empty(), "a failed load gives no reason");
         return 0;
     }
     check(image->save_to(saved.c_str()), "a loaded image does not save");

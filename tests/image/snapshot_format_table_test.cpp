@@ -85,7 +85,7 @@ TEST(SnapshotFormatTable, EachFormatHasOneRowAndItsExtensionsNameIt) {
         }
         EXPECT_EQ(std::string(row.mime_type).rfind("application/", 0), 0u);
     }
-    EXPECT_EQ(format_named_by("game.tap"), nullptr);
+    EXPECT_EQ(format_named_by("game.dsk"), nullptr);
     EXPECT_EQ(format_named_by("sna"), nullptr);
     // What is read when nothing speaks for another format: any file as long
     // as a 48K .sna.

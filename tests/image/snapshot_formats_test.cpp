@@ -9,6 +9,7 @@
 #include <string>
 
 #include "fixtures/converted_snapshots.h"
+#include "fixtures/snapshot_builder.h"
 #include "image/snapshot_image.h"
 #include "support/editor_run.h"
 
@@ -370,14 +371,20 @@ TEST_F(SnapshotFormats, MalformedFilesAreRefusedWithTheirReason) {
          with_z80_block_data(z48, first, appended(repeated({0xED, 0xED, 0x80, 0x00}, 128), {7})),
          "longer than its 16 KiB"},
         {"z80 page missing", "game.z80", without_z80_block(z48, z80_blocks(z48)[1]),
-         "page 5 is missing"},
+         "page 5 (the memory at 0xC000) is missing"},
         {"z80 128K bank missing", "game.z80", without_z80_block(z128, z80_blocks(z128)[0]),
-         "page 3 is missing"},
+         "bank 0 (page 3) is missing"},
+        {"z80 128K paged bank missing", "game.z80", without_z80_block(z128, z80_blocks(z128)[3]),
+         "bank 3 (page 6), paged in at 0xC000, is missing"},
+        {"z80 page no Spectrum has", "game.z80", appended(z48, {1, 0, 12, 0}), "page 12"},
+        {"z80 empty block", "game.z80", appended(z48, {0, 0, 0}), "page 0 is empty"},
         {"z80 page twice", "game.z80",
          appended(z48, Bytes(z48.begin() + static_cast<std::ptrdiff_t>(first), z48.end())),
          "twice"},
         {"z80 16K machine", "game.z80", with_byte(z48, 37, 0x80), "16K"},
-        {"z80 unknown machine", "game.z80", with_byte(z48, 34, 14), "hardware type 14"},
+        {"z80 unknown machine", "game.z80", with_byte(z48, 34, 99), "hardware type 99"},
+        {"z80 named machine", "game.z80", as_version3(z48, 10, 0),
+         "a Scorpion ZS-256 (.z80 hardware type 10) is not a 48K or 128K Spectrum"},
         {"z80 +3 special paging", "game.z80", as_version3(z128, 7, 1), "special paging"},
         {"z80 v1 cut short", "game.z80", truncated(v1, 5000), "ends before 48K"},
         {"z80 v1 run past 48K", "game.z80",
@@ -396,13 +403,15 @@ TEST_F(SnapshotFormats, MalformedFilesAreRefusedWithTheirReason) {
         {"szx raw RAMP of the wrong size", "game.szx",
          with_byte(with_ramp_data(x48, ramp, Bytes(100, 0)), ramp + 8, 0), "not 16 KiB"},
         {"szx bank missing", "game.szx", truncated(x48, x48.size() - szx_chunks(x48, "RAMP")[2]),
-         "bank 5 is missing"},
+         "bank 5, paged in at 0x4000, is missing"},
         {"szx bank out of range", "game.szx", with_byte(x48, ramp + 10, 9), "bank 9"},
         {"szx bank twice", "game.szx", with_byte(x48, szx_chunks(x48, "RAMP")[1] + 10, 5),
          "bank 5 is there twice"},
         {"szx 128K without SPCR", "game.szx", with_byte(x128, spcr, 'X'), "no SPCR chunk"},
         {"szx 16K machine", "game.szx", with_byte(x48, 6, 0), "16K"},
-        {"szx unknown machine", "game.szx", with_byte(x48, 6, 10), "machine id 10"},
+        {"szx unknown machine", "game.szx", with_byte(x48, 6, 99), "machine id 99"},
+        {"szx named machine", "game.szx", with_byte(x48, 6, 10),
+         "a Scorpion ZS-256 (.szx machine id 10) is not a 48K or 128K Spectrum"},
         {"szx +3 special paging", "game.szx", with_byte(with_byte(x128, 6, 5), spcr + 10, 1),
          "special paging"},
         {"szx named without the signature", "game.szx", sna_48k(), "signature"},
@@ -423,7 +432,7 @@ TEST_F(SnapshotFormats, MalformedFilesAreRefusedWithTheirReason) {
 }
 
 // Content first, then the name; what is none of the three follows the .sna
-// rules, and a file too short for them fails without a reason, as it did.
+// rules; a file too short for them fails with its size as the reason.
 TEST_F(SnapshotFormats, FormatIsToldByContentThenName) {
     const Bytes z2 = z80_from_sna(sna_48k(), 2, true);
     const Bytes v1_raw = z80_from_sna(sna_48k(), 1, false);
@@ -452,12 +461,13 @@ TEST_F(SnapshotFormats, FormatIsToldByContentThenName) {
         {"z80 upper-case extension", "GAME.Z80", v1_raw, ".z80", false},
         {"z80 version 1 longer than a .sna, under another name", "game.bin",
          z80_from_sna(sna_48k(), 1, true), ".z80", false},
-        {"the same under a .sna name", "game.sna", z80_from_sna(sna_48k(), 1, true), ".sna", false},
+        {"the same under a .sna name is both", "game.sna", z80_from_sna(sna_48k(), 1, true),
+         nullptr, true},
         {"raw version 1 without the name reads as a .sna", "game.bin", v1_raw, ".sna", false},
         {"a .sna that looks like a .z80", "game.sna", sna_like_z80, ".sna", false},
         {"the same under another name", "game", sna_like_z80, ".sna", false},
-        {"short .sna", "game.sna", Bytes(SNA48 - 1, 0), nullptr, false},
-        {"short file of no format", "game", Bytes(100, 0), nullptr, false},
+        {"short .sna", "game.sna", Bytes(SNA48 - 1, 0), nullptr, true},
+        {"short file of no format", "game", Bytes(100, 0), nullptr, true},
         {"short file named .z80", "game.z80", Bytes(100, 0), nullptr, true},
     };
     for (const Case& c : cases) {
@@ -473,6 +483,74 @@ TEST_F(SnapshotFormats, FormatIsToldByContentThenName) {
         EXPECT_STREQ(image->extension(), c.extension);
         EXPECT_EQ(image->encode(), c.bytes);
     }
+}
+
+// Files whose name and content disagree, version 1 files without their end
+// or with bytes after it, other machines' snapshots and files cut short:
+// each is refused with its reason by the real binary, and a script that
+// edits and saves leaves it exactly as it was.
+TEST(SnapshotTrust, MisnamedCutAndForeignFilesAreRefusedUntouched) {
+    const Bytes demo = demo_snapshot().bytes();
+    // A .sna whose header reads as a coded version 1 one (a program
+    // counter, the compression bit), with a run in its screen memory so
+    // that the coded 48K ends before the file does.
+    Bytes sna_as_v1 = demo;
+    sna_as_v1[6] = 0x12;
+    sna_as_v1[12] = 0x20;
+    for (size_t i = 0; i < 4; ++i) sna_as_v1[40 + i] = Bytes{0xED, 0xED, 0x40, 0x00}[i];
+    Bytes sna_128k_as_v1 = appended(sna_as_v1, {0x00, 0x80, 0x10, 0x00});
+    sna_128k_as_v1.resize(sna_128k_as_v1.size() + 5 * BANK, 0);
+    const Bytes v1 = z80_from_sna(demo, 1, true);
+    const Bytes v1_raw = z80_from_sna(demo, 1, false);
+    const Bytes v2 = z80_from_sna(demo, 2, true);
+    const Bytes v3_raw = z80_from_sna(demo, 3, false);
+    const Bytes szx = szx_from_sna(demo, true);
+    Bytes cpc = demo;
+    const char CPC[] = "MV - SNA";
+    std::copy(CPC, CPC + 8, cpc.begin());
+    struct Case {
+        const char* name;
+        const char* file_name;
+        Bytes bytes;
+        const char* reason;  // a part of the reason line
+    };
+    const Case cases[] = {
+        {"48K .sna named .z80", "game.z80", sna_as_v1,
+         "end marker 00 ED ED 00 of the coded 48K is not where the memory ends; its size is that "
+         "of a 48K .sna"},
+        {"128K .sna named .z80", "game.z80", sna_128k_as_v1, "its size is that of a 128K .sna"},
+        {".sna named .szx", "game.szx", demo,
+         "does not begin with the .szx signature ZXST; its size is that of a 48K .sna"},
+        {"uncoded .z80 named .sna", "game.sna", v3_raw, "reads both as a .z80 and as a .sna"},
+        {"version 1 without its end marker", "game.z80", truncated(v1, 4), "end marker"},
+        {"version 1 with bytes after its end marker", "game.z80", appended(v1, {1, 2, 3}),
+         "3 bytes more after the end marker"},
+        {"uncoded version 1 with a byte after it", "game.z80", appended(v1_raw, {0}),
+         "1 byte more after the uncoded 48K"},
+        {"Amstrad CPC snapshot", "game.sna", cpc, "an Amstrad CPC snapshot"},
+        {"Amstrad CPC snapshot without a name", "game", cpc, "is not a ZX Spectrum snapshot"},
+        {"cut .sna", "game.sna", truncated(demo, 1),
+         "the file is too short for a snapshot (49178 bytes)"},
+        {"cut .z80", "game.z80", truncated(v2, 100), "runs past the end of the file"},
+        {"cut version 1", "game.z80", truncated(v1, 1000), "end"},
+        {"cut .szx", "game.szx", truncated(szx, 100), "runs past the end of the file"},
+        {"empty file", "game.sna", {}, "the file is too short for a snapshot (0 bytes)"},
+    };
+    const std::string dir = make_temp_dir();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir + "/" + c.file_name;
+        ASSERT_TRUE(write_file(path, c.bytes));
+        const EditorRun run =
+            run_editor(dir, {c.file_name}, "key RIGHT DOWN 4 SPACE\nkey F2 ENTER ESC\n");
+        EXPECT_EQ(run.status, 1);
+        const std::string first_line = std::string("Could not load ") + c.file_name + "\n";
+        EXPECT_EQ(run.err.substr(0, first_line.size()), first_line) << run.err;
+        EXPECT_NE(run.err.find(c.reason, first_line.size()), std::string::npos) << run.err;
+        EXPECT_EQ(read_file(path), c.bytes);
+        fs::remove(path);
+    }
+    fs::remove_all(dir);
 }
 
 }  // namespace

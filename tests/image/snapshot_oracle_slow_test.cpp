@@ -115,7 +115,8 @@ protected:
     }
     // Runs the editor on dir/name with the keys, then F2.
     void edit(const std::string& name, const std::string& keys) {
-        const EditorRun run = run_editor(dir, {name}, keys + "key F2 ENTER ESC\n");
+        // The real files are not the game: --force opens them unasked.
+        const EditorRun run = run_editor(dir, {"--force", name}, keys + "key F2 ENTER ESC\n");
         ASSERT_EQ(run.status, 0) << name << ": " << run.err;
     }
     std::string dir;
@@ -227,6 +228,28 @@ TEST_F(SnapshotOracle, RealZ80FilesSaveBackAndAnEditTouchesOnePage) {
         for (const auto& [page, digest] : before.pages) changed += after.pages.at(page) != digest;
         EXPECT_EQ(changed, 1);
         EXPECT_EQ(after.pages.size(), before.pages.size());
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A real .sna named .z80 is read by neither libspectrum nor the editor,
+// which says what the file looks like and leaves it as it was when a script
+// edits and saves.
+TEST_F(SnapshotOracle, RealSnasNamedZ80AreRefusedAsLibspectrumRefusesThem) {
+    for (const fs::path& sna : real_snas()) {
+        SCOPED_TRACE(sna.filename().string());
+        const std::vector<uint8_t> bytes = read_file(sna.string());
+        ASSERT_TRUE(write_file(dir + "/game.z80", bytes));
+        EXPECT_FALSE(dump(dir + "/game.z80").read);
+        const EditorRun run =
+            run_editor(dir, {"--force", "game.z80"}, "key RIGHT DOWN 4 SPACE\nkey F2 ENTER ESC\n");
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err.rfind("Could not load game.z80\n", 0), 0u) << run.err;
+        EXPECT_NE(run.err.find("; its size is that of a"), std::string::npos) << run.err;
+        EXPECT_EQ(read_file(dir + "/game.z80"), bytes);
     }
 }
 

@@ -90,8 +90,10 @@ if command -v xmllint >/dev/null && command -v update-mime-database >/dev/null; 
     cp "$root/usr/share/mmedit/demo.sna" "$work/mime-files/DEMO.SNA"
     head -c 4096 /dev/urandom >"$work/mime-files/game.z80"
     { printf 'ZXST'; head -c 100 /dev/zero; } >"$work/mime-files/Game.Szx"
+    head -c 300 /dev/urandom >"$work/mime-files/game.tap"
+    { printf 'ZXTape!\032\001\024'; head -c 100 /dev/zero; } >"$work/mime-files/Game.Tzx"
     if command -v xdg-mime >/dev/null && command -v gio >/dev/null; then
-        for pair in demo.sna:sna DEMO.SNA:sna game.z80:z80 Game.Szx:szx; do
+        for pair in demo.sna:sna DEMO.SNA:sna game.z80:z80 Game.Szx:szx game.tap:tap Game.Tzx:tzx; do
             got=$(XDG_DATA_DIRS="$mime" XDG_DATA_HOME="$work/no-home" XDG_CURRENT_DESKTOP=GNOME \
                 xdg-mime query filetype "$work/mime-files/${pair%%:*}")
             [ "$got" = "application/x-spectrum-${pair#*:}" ] || fail "xdg-mime calls ${pair%%:*} $got"
@@ -121,7 +123,7 @@ fi
 
 desktop-file-validate "$root/usr/share/applications/mmedit.desktop" || fail "desktop-file-validate"
 grep -q '^Exec=mmedit %f$' "$root/usr/share/applications/mmedit.desktop" || fail "Exec line"
-for type in sna z80 szx; do
+for type in sna z80 szx tap tzx; do
     grep -q "application/x-spectrum-$type;" "$root/usr/share/applications/mmedit.desktop" ||
         fail "the desktop entry does not open .$type"
 done
@@ -143,7 +145,7 @@ head -n1 "$work/help.out" | grep -q '^usage: mmedit' || fail "--help does not st
 completion_library=/usr/share/bash-completion/bash_completion
 if [ -r "$completion_library" ]; then
     mkdir -p "$work/files/levels"
-    touch "$work/files/"{game.sna,OLD.SNA,Mixed.Sna,mm.z80,MM.Z80,mm.szx,Mm.Szx,notes.txt,script.txt}
+    touch "$work/files/"{game.sna,OLD.SNA,Mixed.Sna,mm.z80,MM.Z80,mm.szx,Mm.Szx,mm.tap,MM.TZX,notes.txt,script.txt}
     complete_words() {
         (
             cd "$work/files"
@@ -182,7 +184,7 @@ if [ -r "$completion_library" ]; then
     expect_completion "mmedit --scale=1" "1 10 11 12 13 14 15 16 "
     expect_completion "mmedit --script=scr" "script.txt "
     expect_completion "mmedit --no-" "--no-idle --no-mouse "
-    expect_completion "mmedit " "MM.Z80 Mixed.Sna Mm.Szx OLD.SNA game.sna levels mm.szx mm.z80 "
+    expect_completion "mmedit " "MM.TZX MM.Z80 Mixed.Sna Mm.Szx OLD.SNA game.sna levels mm.szx mm.tap mm.z80 "
     expect_completion "mmedit -m g" "game.sna "
     expect_completion "mmedit --emulator=fuse-sd" "fuse-sdl "
     expect_completion "mmedit --mode=" "cga mda vga "

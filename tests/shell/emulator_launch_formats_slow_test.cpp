@@ -1,6 +1,7 @@
 // F5 on a .z80 and an .szx file: the emulator gets a snapshot in the file's
 // own format, and Debian's snapconv, an outside reader, finds in it the RAM
-// of the edited image.
+// of the edited image. On a tape it gets the tape, with the edit in its
+// CODE block, which tapeconv reads.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -17,6 +18,7 @@
 
 #include "display/display_mode.h"
 #include "fixtures/converted_snapshots.h"
+#include "fixtures/game_tapes.h"
 #include "fixtures/snapshot_builder.h"
 #include "image/snapshot_image.h"
 #include "shell/command_loop.h"
@@ -85,6 +87,59 @@ TEST(PlayTestFormats, TheEmulatorGetsTheFileFormatWithTheEditedMemory) {
         std::error_code ignored;
         std::filesystem::remove_all(dir, ignored);
     }
+}
+
+// A stand-in emulator that keeps a copy of the file it is given and its
+// name; F5 with cell type 3 at the top left of level 0, on a 16K tape.
+TEST(PlayTestFormats, TheEmulatorGetsTheEditedTape) {
+    if (std::system("command -v tapeconv >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "tapeconv (fuse-emulator-utils) is not installed";
+    const std::string dir = make_temp_dir();
+    ASSERT_FALSE(dir.empty());
+    const auto file = [&dir](const std::string& name) { return dir + "/" + name; };
+    const std::string path = file("game.tap");
+    SnapshotBuilder image(FixtureEngine::K16);
+    ASSERT_TRUE(write_file(path, game_tap(image.bytes(), {{"mm", 0x6000, 0x2000}})));
+
+    auto editor = make_test_editor();
+    EditSession& s = editor->session;
+    ASSERT_EQ(enter_mode_for_test(s, MODE_MDA), 1);
+    s.image.set_path(path.c_str());
+    ASSERT_TRUE(s.image.load()) << s.image.load_error();
+    const std::string stand_in = file("emulator");
+    std::ofstream(stand_in) << "#!/bin/sh\ncp \"$1\" '" << file("copy.part") << "' && mv '"
+                            << file("copy.part") << "' '" << file("copy") << "'\n"
+                            << "echo \"$1\" >'" << file("name") << "'\n";
+    ::chmod(stand_in.c_str(), 0755);
+    s.emulator = stand_in.c_str();
+    queue_bytes(s, {'3', ' ', 0, 0x3F});
+    try {
+        run_command_loop(s);
+    } catch (const TestInputExhausted&) {}
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (::access(file("name").c_str(), F_OK) != 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(std::filesystem::exists(file("name"))) << "the stand-in never ran";
+    std::string given;
+    std::getline(std::ifstream(file("name")), given);
+    EXPECT_EQ(std::filesystem::path(given).extension().string(), ".tap");
+
+    // tapeconv reads it (and refuses a bad block); back from .tzx it is the
+    // tape the editor would save, which holds the edit.
+    image.cell(0, 0, 0, 3);
+    const std::string copy = file("copy.tap");
+    std::error_code moved;
+    std::filesystem::rename(file("copy"), copy, moved);
+    ASSERT_FALSE(moved) << moved.message();
+    ASSERT_EQ(std::system(("tapeconv '" + copy + "' '" + file("copy.tzx") +
+                           "' >/dev/null 2>&1 && " + "tapeconv '" + file("copy.tzx") + "' '" +
+                           file("back.tap") + "' >/dev/null 2>&1")
+                              .c_str()),
+              0);
+    EXPECT_EQ(read_file(file("back.tap")), game_tap(image.bytes(), {{"mm", 0x6000, 0x2000}}));
+    remove_play_test_files();
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
 }
 
 }  // namespace

@@ -69,8 +69,9 @@ TEST(ProgramEntryDeathTest, PowerOnModeComesBackOnEveryExit) {
 }
 
 TEST(ProgramEntryDeathTest, FailedLoadTouchesNothing) {
-    EXPECT_EXIT(run_entry_on_missing_file(), ::testing::ExitedWithCode(1),
-                "Could not load /nonexistent/x.sna\nreturned 1 in mode 03");
+    EXPECT_EXIT(
+        run_entry_on_missing_file(), ::testing::ExitedWithCode(1),
+        "Could not load /nonexistent/x.sna\nNo such file or directory\nreturned 1 in mode 03");
 }
 
 }  // namespace

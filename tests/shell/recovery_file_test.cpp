@@ -311,7 +311,8 @@ TEST(RecoveryFile, KeepsTheSnapshotsOwnFormat) {
             const std::vector<uint8_t> original = read_file(f.fixture);
             ASSERT_FALSE(original.empty());
             ASSERT_TRUE(write_file(dir + "/" + f.name, original));
-            const EditorRun run = run_editor(dir, {"--adapter=mda", f.name},
+            // The fixtures are other programs: --force opens them unasked.
+            const EditorRun run = run_editor(dir, {"--adapter=mda", "--force", f.name},
                                              "key 3 SPACE\n" + std::string(ending) + "\n");
             EXPECT_NE(run.status, 0);
             const std::vector<std::string> recovered = recovered_in(dir);
@@ -320,7 +321,9 @@ TEST(RecoveryFile, KeepsTheSnapshotsOwnFormat) {
             EXPECT_TRUE(read_file(dir + "/" + f.name) == original);
             // What a save of the same edit writes.
             ASSERT_EQ(
-                run_editor(dir, {"--adapter=mda", f.name}, "key 3 SPACE F2 SPACE ESC\n").status, 0);
+                run_editor(dir, {"--adapter=mda", "--force", f.name}, "key 3 SPACE F2 SPACE ESC\n")
+                    .status,
+                0);
             EXPECT_TRUE(read_file(recovered[0]) == read_file(dir + "/" + f.name));
             fs::remove_all(dir);
         }

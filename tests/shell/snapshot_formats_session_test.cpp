@@ -1,10 +1,11 @@
-// The editor on the demo game in every format, through the real binary: the
+// The editor on the demo game in every format, tapes too, through the real binary: the
 // same first screen, the same edit, and revert and undo giving back the file.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 #include "fixtures/converted_snapshots.h"
+#include "fixtures/game_tapes.h"
 #include "fixtures/snapshot_builder.h"
 #include "support/editor_run.h"
 
@@ -13,6 +14,8 @@ namespace {
 TEST(SnapshotFormatsSession, EveryFormatEditsAndRevertsAlike) {
     const std::string dir = make_temp_dir();
     const std::vector<uint8_t> sna = demo_snapshot().bytes();
+    const std::vector<uint8_t> tap =
+        game_tap(sna, {{"engine", 0x6000, 0x2000}, {"levels", 0x8000, 0x7E00}});
     struct Form {
         const char* name;
         std::vector<uint8_t> bytes;
@@ -22,6 +25,8 @@ TEST(SnapshotFormatsSession, EveryFormatEditsAndRevertsAlike) {
         {"game.z80", z80_from_sna(sna, 1, true)},
         {"game2.z80", z80_from_sna(sna, 2, true)},
         {"game.szx", szx_from_sna(sna, true)},
+        {"game.tap", tap},
+        {"game.tzx", tzx_with_extras(tap)},
     };
     std::vector<uint8_t> first_screen, edited_screen, reverted_screen;
     for (const Form& form : forms) {

@@ -6,6 +6,8 @@
 #include <filesystem>
 
 #include "fixtures/snapshot_builder.h"
+#include "image/snapshot_detect.h"
+#include "shell/game_question.h"
 #include "support/editor_run.h"
 
 namespace {
@@ -73,16 +75,26 @@ TEST_F(Startup, LoadNeedsTheWholeSnapshot) {
         ASSERT_TRUE(write_file(dir + "/sized.sna", bytes));
         const EditorRun run = run_editor(dir, {"sized.sna"}, "key ESC\n");
         EXPECT_EQ(run.status, c.status) << c.size;
-        EXPECT_EQ(run.err, c.status ? "Could not load sized.sna\n" : "") << c.size;
+        EXPECT_EQ(run.err, c.status ? "Could not load sized.sna\nthe file is too short for a "
+                                      "snapshot (" +
+                                          std::to_string(c.size) + " bytes)\n"
+                                    : "")
+            << c.size;
     }
     const EditorRun missing = run_editor(dir, {"-v", "nothing.sna"}, "key ESC\n");
     EXPECT_EQ(missing.status, 1);
-    EXPECT_EQ(missing.err, "Could not load nothing.sna\n");
+    EXPECT_EQ(missing.err, "Could not load nothing.sna\nNo such file or directory\n");
     // A script has no one to offer the snapshots of the folder to.
     const EditorRun default_missing = run_editor(dir, {}, "key ESC\n");
     EXPECT_EQ(default_missing.status, 1);
-    EXPECT_EQ(default_missing.err, "Could not load mmorris.sna\n");
+    EXPECT_EQ(default_missing.err, "Could not load mmorris.sna\nNo such file or directory\n");
     EXPECT_EQ(default_missing.out, "");
+    // A folder and a device are no snapshots either, and say why.
+    const EditorRun folder = run_editor(dir, {"."}, "key ESC\n");
+    EXPECT_EQ(folder.err, "Could not load .\nit is a directory, not a regular file\n");
+    const EditorRun device = run_editor(dir, {"/dev/null"}, "key ESC\n");
+    EXPECT_EQ(device.err,
+              "Could not load /dev/null\nit is a character device, not a regular file\n");
 }
 
 // A file of a known format that cannot be read says why on a second line.
@@ -119,6 +131,54 @@ TEST_F(Startup, ScriptEndAndBadScriptsHaveTheirOwnStatuses) {
     const EditorRun bad = run_editor(dir, {}, "key RIGHT\nfrobnicate\n");
     EXPECT_EQ(bad.status, 2);
     EXPECT_NE(bad.err.find('2'), std::string::npos) << bad.err;  // names the line
+}
+
+}  // namespace
+
+namespace {
+
+// Another program's snapshot opens only when the user says so: N and ESC
+// end the run with status 1 and touch nothing, Y opens it for editing,
+// --force opens it without the question.
+TEST_F(Startup, AFileUnlikeTheGameOpensOnlyWhenTheUserSaysSo) {
+    const std::vector<uint8_t> other =
+        read_file(std::string(MMEDIT_FIXTURE_DIR) + "/real-sna/remogatto_hello.sna");
+    ASSERT_TRUE(write_file(dir + "/other.sna", other));
+    const std::string edit = "key RIGHT DOWN 4 SPACE\nkey F2 ENTER ESC\n";
+    DecodedSnapshot decoded;
+    std::string why;
+    ASSERT_TRUE(decode_snapshot_any(other, "other.sna", decoded, why)) << why;
+    const GameCheck check = check_looks_like_the_game(decoded);
+    ASSERT_FALSE(check.looks_like_the_game);
+    const std::string question = unlike_game_question("other.sna", check);
+    EXPECT_EQ(question.rfind("other.sna does not look like Mighty\nMorris: ", 0), 0u) << question;
+    EXPECT_EQ(question.substr(question.size() - 21), "Edit it anyway (Y/N)?");
+    for (const char* answer : {"N", "ESC"}) {
+        SCOPED_TRACE(answer);
+        std::filesystem::remove(dir + "/question.txt");
+        const EditorRun run =
+            run_editor(dir, {"-m", "other.sna"},
+                       std::string("text question.txt\nkey ") + answer + "\n" + edit);
+        EXPECT_EQ(run.status, 1) << run.err;
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(read_file(dir + "/other.sna"), other);
+        // Each line of the question is on the screen, in its box.
+        const std::vector<uint8_t> shown = read_file(dir + "/question.txt");
+        const std::string screen(shown.begin(), shown.end());
+        std::string lines = question + "\n";
+        for (size_t at = 0, end; (end = lines.find('\n', at)) != std::string::npos; at = end + 1)
+            EXPECT_NE(screen.find(lines.substr(at, end - at)), std::string::npos) << screen;
+    }
+    const EditorRun yes = run_editor(dir, {"other.sna"}, "key Y\n" + edit);
+    EXPECT_EQ(yes.status, 0) << yes.err;
+    const std::vector<uint8_t> edited = read_file(dir + "/other.sna");
+    EXPECT_NE(edited, other);
+    EXPECT_EQ(edited.size(), other.size());
+
+    ASSERT_TRUE(write_file(dir + "/other.sna", other));
+    const EditorRun forced = run_editor(dir, {"--force", "other.sna"}, edit);
+    EXPECT_EQ(forced.status, 0) << forced.err;
+    EXPECT_EQ(read_file(dir + "/other.sna"), edited);
 }
 
 }  // namespace

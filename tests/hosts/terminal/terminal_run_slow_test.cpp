@@ -209,7 +209,7 @@ TEST_F(TerminalRunTest, WithNoSnapshotTheChooserOpensOne) {
     EXPECT_NE(pane_->row(6).find(" bad.sna "), std::string::npos) << pane_->capture();
     EXPECT_NE(pane_->row(7).find(" demo.sna "), std::string::npos) << pane_->capture();
     pane_->send_keys("Down Down Enter");
-    ASSERT_TRUE(pane_->wait_for_text("fewer than 49,179")) << pane_->capture();
+    ASSERT_TRUE(pane_->wait_for_text("too short for a snapshot")) << pane_->capture();
     pane_->send_keys("Space");
     ASSERT_TRUE(wait_until([&] {
         return pane_->capture().find("Could not load") == std::string::npos;
@@ -394,7 +394,8 @@ TEST_F(TerminalRunTest, StartUpFailuresLeaveTheTerminalAlone) {
          "mmedit: the terminal is 79 x 25; the editor needs at least 80 x 25\n"},
         {"one row short, mda asked for", 80, 24, "-m",
          "mmedit: the terminal is 80 x 24; the editor needs at least 80 x 25\n"},
-        {"missing file", 80, 25, "absent.sna", "Could not load absent.sna\n"},
+        {"missing file", 80, 25, "absent.sna",
+         "Could not load absent.sna\nNo such file or directory\n"},
     };
     ASSERT_TRUE(demo_snapshot().write(path("demo.sna")));
     for (const StartFailureCase& c : cases) {
