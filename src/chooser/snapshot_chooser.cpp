@@ -284,12 +284,12 @@ private:
 
 }  // namespace
 
-bool choose_snapshot(EditSession& s, const std::string& folder) {
+bool choose_snapshot(EditSession& s, const std::string& folder, const std::string& select) {
     std::error_code error;
     fs::path start = fs::absolute(folder.empty() ? fs::path(".") : fs::path(folder), error);
     if (error) start = fs::path("/");
     Chooser chooser(s);
-    chooser.enter(start, "");
+    chooser.enter(start, select);
     for (;;) {
         chooser.draw();
         bool quit = false;

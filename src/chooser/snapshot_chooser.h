@@ -14,7 +14,8 @@
 
 #include "session/edit_session.h"
 
-// Runs the chooser from `folder` in the display mode in force. True when a
+// Runs the chooser from `folder` in the display mode in force, with the row
+// named `select` chosen (the first row when there is none). True when a
 // snapshot was opened: the image holds it and its path names it (relative to
 // the working folder when it lies inside it). False when the user left.
-bool choose_snapshot(EditSession& s, const std::string& folder);
+bool choose_snapshot(EditSession& s, const std::string& folder, const std::string& select = "");

@@ -1,5 +1,8 @@
 #include "dialogs/load_failure_notice.h"
 
+#include <cstddef>
+#include <string>
+
 #include "dialogs/dialogs.h"
 #include "display/code_page_text.h"
 

@@ -187,11 +187,13 @@ int run_editor(EditSession& s, const CommandLine& line) {
         // Leaving the chooser is a quit like the editor's own; a snapshot
         // that does not look like the game and is not to be edited goes
         // back to the chooser, in the folder it came from.
-        std::string folder = chooser_start_folder();
+        std::string folder = chooser_start_folder(), chosen;
         for (;;) {
-            if (!choose_snapshot(s, folder)) return 0;
+            if (!choose_snapshot(s, folder, chosen)) return 0;
             if (to_be_edited(s, line)) break;
-            folder = std::filesystem::absolute(s.image.path(), missing).parent_path().string();
+            const std::filesystem::path path = std::filesystem::absolute(s.image.path(), missing);
+            folder = path.parent_path().string();
+            chosen = path.filename().string();
         }
     } else if (!to_be_edited(s, line)) {
         return 1;

@@ -166,22 +166,43 @@ TEST_F(ChooserStart, ADefaultThatIsThereButFailsSaysWhyBeforeTheChooser) {
     EXPECT_EQ(run.screens[1].find("Could not load"), std::string::npos) << run.screens[1];
 }
 
+// A snapshot that does not look like the game asks first; N brings the
+// chooser back in that snapshot's folder, Y edits it.
+TEST_F(ChooserStart, AChosenSnapshotUnlikeTheGameAsksFirst) {
+    std::filesystem::create_directory(dir_ + "/sub");
+    ASSERT_TRUE(write_file(dir_ + "/sub/odd.sna", std::vector<uint8_t>(49179, 0)));
+    // Rows: "..", sub/, bad.sna, game.sna; in sub: "..", odd.sna.
+    const StartRun no = start(true, false, {}, {DOWN, ENTER, DOWN, ENTER, "n", ESC});
+    EXPECT_EQ(no.status, 0);
+    ASSERT_EQ(no.screens.size(), 6u);
+    EXPECT_NE(no.screens[4].find("does not look like"), std::string::npos) << no.screens[4];
+    EXPECT_NE(no.screens[5].find(dir_ + "/sub"), std::string::npos) << no.screens[5];
+    EXPECT_NE(no.screens[5].find("> odd.sna"), std::string::npos) << no.screens[5];
+
+    const StartRun yes = start(true, false, {}, {DOWN, ENTER, DOWN, ENTER, "y", ESC});
+    EXPECT_EQ(yes.status, 0);
+    EXPECT_EQ(yes.title, "sub/odd.sna");
+    ASSERT_EQ(yes.screens.size(), 6u);
+    EXPECT_EQ(yes.screens[5].find("Open a snapshot"), std::string::npos) << yes.screens[5];
+}
+
 TEST_F(ChooserStart, WithoutAPersonTheDosRuleHolds) {
     const StartRun none = start(false, false, {}, {});
     EXPECT_EQ(none.status, 1);
-    EXPECT_EQ(none.err, "Could not load mmorris.sna\n");
+    EXPECT_EQ(none.err, "Could not load mmorris.sna\nNo such file or directory\n");
     EXPECT_TRUE(none.screens.empty());
     // A named file that fails where the standard error is read: the same.
     const StartRun named = start(true, false, {"bad.sna"}, {});
     EXPECT_EQ(named.status, 1);
-    EXPECT_EQ(named.err, "Could not load bad.sna\n");
+    EXPECT_EQ(named.err,
+              "Could not load bad.sna\nthe file is too short for a snapshot (3 bytes)\n");
     EXPECT_TRUE(named.screens.empty());
 }
 
 TEST_F(ChooserStart, ANamedFileThatFailsIsShownUntilAKeyThenStatusOne) {
     const StartRun run = start(true, true, {"bad.sna"}, {" "});
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "Could not load bad.sna\n");
+    EXPECT_EQ(run.err, "Could not load bad.sna\nthe file is too short for a snapshot (3 bytes)\n");
     ASSERT_EQ(run.screens.size(), 1u);
     for (const char* shown :
          {"Could not load", "bad.sna", "too short for a snapshot", "Press a key to close mmedit."})
@@ -203,7 +224,9 @@ TEST_F(ChooserStart, TheChooserShowsInTheModeAskedForOrSaysWhyNot) {
     // VGA asked for on a monochrome adapter: no chooser, and both reasons.
     const StartRun none = start(true, false, {"-v"}, {ESC}, AdapterKind::MDA);
     EXPECT_EQ(none.status, 1);
-    EXPECT_EQ(none.err, "Could not load mmorris.sna\nCould not select a graphics mode\n");
+    EXPECT_EQ(none.err,
+              "Could not load mmorris.sna\nNo such file or directory\nCould not select a graphics "
+              "mode\n");
     EXPECT_TRUE(none.screens.empty());
 }
 
