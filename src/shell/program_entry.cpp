@@ -158,6 +158,23 @@ std::string chooser_start_folder() {
     return error ? std::string("/") : here.string();
 }
 
+// The chooser at start-up, until a snapshot to edit is open (true) or the
+// user leaves (false). A default file that is there but does not load says
+// why first; a snapshot that does not look like the game and is not to be
+// edited brings the chooser back, with that snapshot chosen in its folder.
+bool choose_at_start(EditSession& s, const CommandLine& line) {
+    std::error_code error;
+    if (std::filesystem::exists(s.image.path(), error)) notify_load_failure(s);
+    std::string folder = chooser_start_folder(), chosen;
+    for (;;) {
+        if (!choose_snapshot(s, folder, chosen)) return false;
+        if (to_be_edited(s, line)) return true;
+        const std::filesystem::path path = std::filesystem::absolute(s.image.path(), error);
+        folder = path.parent_path().string();
+        chosen = path.filename().string();
+    }
+}
+
 int run_editor(EditSession& s, const CommandLine& line) {
     take_command_line(s, line);
     set_program_title(s.pc, s.image.path().c_str());
@@ -181,20 +198,8 @@ int run_editor(EditSession& s, const CommandLine& line) {
         return 1;
     }
     if (fall_back == LoadFallBack::CHOOSE) {
-        // A default file that is there but does not load says why first.
-        std::error_code missing;
-        if (std::filesystem::exists(s.image.path(), missing)) notify_load_failure(s);
-        // Leaving the chooser is a quit like the editor's own; a snapshot
-        // that does not look like the game and is not to be edited goes
-        // back to the chooser, in the folder it came from.
-        std::string folder = chooser_start_folder(), chosen;
-        for (;;) {
-            if (!choose_snapshot(s, folder, chosen)) return 0;
-            if (to_be_edited(s, line)) break;
-            const std::filesystem::path path = std::filesystem::absolute(s.image.path(), missing);
-            folder = path.parent_path().string();
-            chosen = path.filename().string();
-        }
+        // Leaving the chooser is a quit like the editor's own.
+        if (!choose_at_start(s, line)) return 0;
     } else if (!to_be_edited(s, line)) {
         return 1;
     }
