@@ -25,6 +25,15 @@ public:
     virtual bool provides_mouse() const = 0;
     virtual bool provides_idle() const = 0;
 
+    // Whether a person sits at the screen and keyboard the host presents, so
+    // that the program may ask them (which snapshot to open) rather than
+    // end. A script runner is not such a host.
+    virtual bool interactive() const { return false; }
+    // Whether a start-up failure is to be shown on the screen as well as on
+    // the standard error, which nobody may read where the host was started
+    // (a window opened from a desktop menu or a file manager).
+    virtual bool shows_start_up_failures() const { return false; }
+
     // The program looks for input and none is pending (INT 21h 08h or 0Bh,
     // INT 2Fh 1680h). The host presents the screen if it changed and brings
     // in whatever input it has. When `block` is true (a waiting read or the

@@ -34,6 +34,14 @@ void set_program_title(Pc& pc, const char* title) {
     if (pc.host) pc.host->title_changed(pc.title.c_str());
 }
 
+bool host_is_interactive(const Pc& pc) {
+    return pc.host && pc.host->interactive();
+}
+
+bool host_shows_start_up_failures(const Pc& pc) {
+    return pc.host && pc.host->shows_start_up_failures();
+}
+
 void push_console_byte(Pc& pc, uint8_t byte) {
     pc.console.push_back(byte);
 }

@@ -78,6 +78,11 @@ struct Pc {
 // title hear of it through Host::title_changed.
 void set_program_title(Pc& pc, const char* title);
 
+// What the host says of the person at the PC (Host::interactive and
+// Host::shows_start_up_failures); false without a host.
+bool host_is_interactive(const Pc& pc);
+bool host_shows_start_up_failures(const Pc& pc);
+
 // Input from hosts.
 void push_console_byte(Pc& pc, uint8_t byte);
 void push_console_bytes(Pc& pc, const uint8_t* bytes, int count);

@@ -5,7 +5,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <string>
+#include <system_error>
 
+#include "chooser/snapshot_chooser.h"
+#include "dialogs/load_failure_notice.h"
 #include "display/display_mode.h"
 #include "image/game_check.h"
 #include "image/snapshot_image.h"
@@ -124,26 +129,79 @@ void on_crash() {
     remove_play_test_folder_in_signal_handler();
 }
 
+// Whether the loaded snapshot is to be edited: --force opens one that does
+// not look like the game unasked; otherwise the user is asked about it.
+bool to_be_edited(EditSession& s, const CommandLine& line) {
+    if (last_given(line, "--force")) return true;
+    const GameCheck check = check_looks_like_the_game(s.image);
+    return check.looks_like_the_game || edit_unlike_game_anyway(s, s.image.path(), check);
+}
+
+// What start-up does when the snapshot does not load. A script or any host
+// without a person at it ends as the DOS program did; a person at a window
+// or terminal who named no file is offered the chooser; a named file that
+// fails in a window is also shown there, so that a launch from a desktop is
+// never silent.
+enum class LoadFallBack : uint8_t { END, CHOOSE, SHOW_AND_END };
+
+LoadFallBack load_fall_back(EditSession& s, const CommandLine& line) {
+    if (line.files.empty() && host_is_interactive(s.pc)) return LoadFallBack::CHOOSE;
+    if (!line.files.empty() && host_shows_start_up_failures(s.pc))
+        return LoadFallBack::SHOW_AND_END;
+    return LoadFallBack::END;
+}
+
+// The folder the chooser starts in: the working folder.
+std::string chooser_start_folder() {
+    std::error_code error;
+    const std::filesystem::path here = std::filesystem::current_path(error);
+    return error ? std::string("/") : here.string();
+}
+
+// The chooser at start-up, until a snapshot to edit is open (true) or the
+// user leaves (false). A default file that is there but does not load says
+// why first; a snapshot that does not look like the game and is not to be
+// edited brings the chooser back, with that snapshot chosen in its folder.
+bool choose_at_start(EditSession& s, const CommandLine& line) {
+    std::error_code error;
+    if (std::filesystem::exists(s.image.path(), error)) notify_load_failure(s);
+    std::string folder = chooser_start_folder(), chosen;
+    for (;;) {
+        if (!choose_snapshot(s, folder, chosen)) return false;
+        if (to_be_edited(s, line)) return true;
+        const std::filesystem::path path = std::filesystem::absolute(s.image.path(), error);
+        folder = path.parent_path().string();
+        chosen = path.filename().string();
+    }
+}
+
 int run_editor(EditSession& s, const CommandLine& line) {
     take_command_line(s, line);
     set_program_title(s.pc, s.image.path().c_str());
-    if (!s.image.load()) {
+    const bool loaded = s.image.load();
+    const LoadFallBack fall_back = loaded ? LoadFallBack::END : load_fall_back(s, line);
+    if (!loaded && fall_back != LoadFallBack::CHOOSE) {
         report_load_failure(stderr, s.image);
-        return 1;
+        if (fall_back == LoadFallBack::END) return 1;
     }
     const SessionAtExit at_exit(s);
     probe_mouse(s);
     probe_idle_service(s);
     select_display_mode(s);
     if (s.state.display_mode == MODE_AUTO) {
+        if (fall_back == LoadFallBack::CHOOSE) report_load_failure(stderr, s.image);
         std::fprintf(stderr, "Could not select a graphics mode\n");
         return 1;
     }
-    // --force opens a snapshot that does not look like the game unasked.
-    if (!last_given(line, "--force")) {
-        const GameCheck check = check_looks_like_the_game(s.image);
-        if (!check.looks_like_the_game && !edit_unlike_game_anyway(s, s.image.path(), check))
-            return 1;
+    if (fall_back == LoadFallBack::SHOW_AND_END) {
+        notify_load_failure(s, "Press a key to close mmedit.");
+        return 1;
+    }
+    if (fall_back == LoadFallBack::CHOOSE) {
+        // Leaving the chooser is a quit like the editor's own.
+        if (!choose_at_start(s, line)) return 0;
+    } else if (!to_be_edited(s, line)) {
+        return 1;
     }
     set_outside_end_handler(on_outside_end, &s);
     set_crash_handler(on_crash);

@@ -84,8 +84,11 @@ TEST_F(Startup, LoadNeedsTheWholeSnapshot) {
     const EditorRun missing = run_editor(dir, {"-v", "nothing.sna"}, "key ESC\n");
     EXPECT_EQ(missing.status, 1);
     EXPECT_EQ(missing.err, "Could not load nothing.sna\nNo such file or directory\n");
+    // A script has no one to offer the snapshots of the folder to.
     const EditorRun default_missing = run_editor(dir, {}, "key ESC\n");
+    EXPECT_EQ(default_missing.status, 1);
     EXPECT_EQ(default_missing.err, "Could not load mmorris.sna\nNo such file or directory\n");
+    EXPECT_EQ(default_missing.out, "");
     // A folder and a device are no snapshots either, and say why.
     const EditorRun folder = run_editor(dir, {"."}, "key ESC\n");
     EXPECT_EQ(folder.err, "Could not load .\nit is a directory, not a regular file\n");

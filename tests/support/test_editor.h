@@ -16,6 +16,10 @@ struct TestAdapter {
     AdapterKind kind = AdapterKind::VGA;
     bool mouse = true;
     bool idle = true;
+    // A person at the screen (Host::interactive), and start-up failures
+    // shown on it (Host::shows_start_up_failures).
+    bool interactive = false;
+    bool failures_on_screen = false;
 };
 
 struct TestInputExhausted {};
@@ -26,6 +30,8 @@ public:
     AdapterKind adapter_kind() const override { return adapter_.kind; }
     bool provides_mouse() const override { return adapter_.mouse; }
     bool provides_idle() const override { return adapter_.idle; }
+    bool interactive() const override { return adapter_.interactive; }
+    bool shows_start_up_failures() const override { return adapter_.failures_on_screen; }
     void await_input(bool block) override;
     // How often the editor has asked for input.
     int requests() const { return requests_; }

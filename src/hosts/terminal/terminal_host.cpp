@@ -66,6 +66,7 @@ public:
     }
     bool provides_mouse() const override { return mouse_; }
     bool provides_idle() const override { return idle_; }
+    bool interactive() const override { return true; }
 
     void mode_changed(uint8_t bios_mode) override {
         if (bios_mode != BIOS_MODE_MDA_TEXT) return;

@@ -31,6 +31,7 @@ public:
     AdapterKind adapter_kind() const override { return AdapterKind::VGA; }
     bool provides_mouse() const override { return true; }
     bool provides_idle() const override { return true; }
+    bool interactive() const override { return true; }
     void await_input(bool block) override;
     void title_changed(const char* title) override;
     void pointer_visibility_changed(bool visible) override;

@@ -35,6 +35,8 @@ public:
     AdapterKind adapter_kind() const override { return AdapterKind::VGA; }
     bool provides_mouse() const override { return mouse_; }
     bool provides_idle() const override { return idle_; }
+    bool interactive() const override { return true; }
+    bool shows_start_up_failures() const override { return true; }
     void await_input(bool block) override;
     void title_changed(const char* title) override;
 

@@ -197,6 +197,41 @@ TEST_F(TerminalRunTest, ClickWhileANoticeIsUpIsNotKeptForLater) {
     EXPECT_EQ(read_file(path("map.sna")), original.bytes());
 }
 
+// No file named and no mmorris.sna: the chooser lists the folder; a bad
+// snapshot says why and the chooser stays; a double click opens a good one.
+TEST_F(TerminalRunTest, WithNoSnapshotTheChooserOpensOne) {
+    ASSERT_TRUE(demo_snapshot().write(path("demo.sna")));
+    ASSERT_TRUE(write_file(path("bad.sna"), {1, 2, 3}));
+    std::filesystem::create_directory(path("sub"));
+    launch(80, 25, "");
+    ASSERT_TRUE(pane_->wait_for_text("Open a snapshot")) << pane_->capture();
+    // Rows from text row 4: "..", "sub/", "bad.sna", "demo.sna".
+    EXPECT_NE(pane_->row(6).find(" bad.sna "), std::string::npos) << pane_->capture();
+    EXPECT_NE(pane_->row(7).find(" demo.sna "), std::string::npos) << pane_->capture();
+    pane_->send_keys("Down Down Enter");
+    ASSERT_TRUE(pane_->wait_for_text("too short for a snapshot")) << pane_->capture();
+    pane_->send_keys("Space");
+    ASSERT_TRUE(wait_until([&] {
+        return pane_->capture().find("Could not load") == std::string::npos;
+    })) << pane_->capture();
+    EXPECT_NE(pane_->capture().find("Open a snapshot"), std::string::npos);
+    pane_->send_bytes(sgr(0, 10, 7) + sgr(0, 10, 7, true) + sgr(0, 10, 7) + sgr(0, 10, 7, true));
+    ASSERT_TRUE(pane_->wait_for_row(0, DEMO_STATUS)) << pane_->capture();
+    pane_->send_keys("Escape");
+    EXPECT_EQ(wait_for_status(), 0) << read_text(path("stderr.txt"));
+    EXPECT_EQ(read_text(path("stderr.txt")), "");
+    expect_terminal_restored();
+}
+
+TEST_F(TerminalRunTest, LeavingTheChooserEndsWithStatusZero) {
+    launch(80, 25, "");
+    ASSERT_TRUE(pane_->wait_for_text("No snapshots or folders here")) << pane_->capture();
+    pane_->send_keys("Escape");
+    EXPECT_EQ(wait_for_status(), 0);
+    EXPECT_EQ(read_text(path("stderr.txt")), "");
+    expect_terminal_restored();
+}
+
 TEST_F(TerminalRunTest, CtrlCEndsWith255WithoutAQuestionAndRestoresTheTerminal) {
     ASSERT_TRUE(demo_snapshot().write(path("demo.sna")));
     const std::vector<uint8_t> before = read_file(path("demo.sna"));

@@ -16,15 +16,22 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "chooser/snapshot_chooser.h"
+#include "dialogs/load_failure_notice.h"
+#include "display/display_mode.h"
 #include "fixtures/snapshot_builder.h"
 #include "hosts/window/virtual_display.h"
 #include "image/snapshot_image.h"
+#include "pc/screen_picture.h"
 #include "support/editor_run.h"
+#include "support/test_editor.h"
 
 namespace {
 
@@ -99,8 +106,10 @@ class EditorWindow {
 public:
     ~EditorWindow() { kill(); }
 
+    // Runs mmedit ARGS, after --host=window unless `automatic_host` (the
+    // program's own choice, as a desktop launch makes it).
     bool start(const VirtualDisplay& display, const std::string& dir,
-               const std::vector<std::string>& args) {
+               const std::vector<std::string>& args, bool automatic_host = false) {
         first_frame_ = dir + "/first-frame";
         ::unlink(first_frame_.c_str());
         const std::string out = dir + "/window.stdout", err = dir + "/window.stderr";
@@ -123,7 +132,8 @@ public:
             const std::string options =
                 std::string(asan ? asan : "") + (asan && *asan ? ":" : "") + "detect_leaks=0";
             ::setenv("ASAN_OPTIONS", options.c_str(), 1);
-            std::vector<std::string> words = {MMEDIT_BINARY, "--host=window"};
+            std::vector<std::string> words = {MMEDIT_BINARY};
+            if (!automatic_host) words.push_back("--host=window");
             words.insert(words.end(), args.begin(), args.end());
             std::vector<char*> argv;
             for (std::string& w : words) argv.push_back(w.data());
@@ -222,8 +232,8 @@ protected:
         ASSERT_EQ(run.status, 0) << run.err;
     }
 
-    void start_window(const std::vector<std::string>& args) {
-        ASSERT_TRUE(editor_.start(display_, window_dir_, args));
+    void start_window(const std::vector<std::string>& args, bool automatic_host = false) {
+        ASSERT_TRUE(editor_.start(display_, window_dir_, args, automatic_host));
         ASSERT_TRUE(editor_.wait_shown(display_)) << "the window never showed its first frame";
     }
 
@@ -232,6 +242,12 @@ protected:
     void expect_window_shows(const std::string& name, const Rect& rect) {
         RgbImage picture;
         ASSERT_TRUE(read_png_rgb(headless_dir_ + "/" + name, picture)) << name;
+        expect_window_shows_picture(picture, name, rect);
+    }
+
+    // The same for a picture of the PC's screen made here.
+    void expect_window_shows_picture(const RgbImage& picture, const std::string& name,
+                                     const Rect& rect) {
         ASSERT_EQ(picture.width, 640);
         ASSERT_EQ(picture.height, 200);
         const std::string capture_file = window_dir_ + "/capture-" + name + ".ppm";
@@ -251,6 +267,13 @@ protected:
                       << " pixels wrong (first at " << last.first_wrong_x << ","
                       << last.first_wrong_y << "), " << last.near << " off by one; see "
                       << capture_file;
+    }
+
+    // The window as it is now.
+    RgbImage window_picture(const std::string& name) {
+        RgbImage shown;
+        EXPECT_TRUE(display_.capture(editor_.window(), window_dir_ + "/" + name + ".ppm", shown));
+        return shown;
     }
 
     void xdotool(const std::vector<std::string>& args) { ASSERT_TRUE(display_.xdotool(args)); }
@@ -576,6 +599,112 @@ TEST_F(WindowSession, CtrlTwoIsAKeyNotABreak) {
     xdotool({"key", "Escape"});
     xdotool({"type", "y"});
     EXPECT_EQ(editor_.wait_exit(), 0);
+}
+
+// The program's arguments in the desktop entry's Exec line, started with
+// no file: its field codes (%f and kin) stand for nothing.
+std::vector<std::string> desktop_launch_arguments() {
+    std::ifstream entry(std::string(MMEDIT_SOURCE_DIR) + "/packaging/mmedit.desktop");
+    std::string line;
+    while (std::getline(entry, line)) {
+        if (line.rfind("Exec=", 0) != 0) continue;
+        std::istringstream words(line.substr(5));
+        std::vector<std::string> args;
+        std::string word;
+        words >> word;
+        EXPECT_EQ(word, "mmedit");
+        while (words >> word)
+            if (!(word.size() == 2 && word[0] == '%')) args.push_back(word);
+        return args;
+    }
+    ADD_FAILURE() << "the desktop entry has no Exec line";
+    return {};
+}
+
+// What the editor draws for `keys` on a PC of its own, working in `folder`
+// as the window's editor does, as the window would show it.
+RgbImage editor_picture(const std::string& folder, const std::function<void(EditSession&)>& draw,
+                        std::initializer_list<uint8_t> keys) {
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(folder);
+    const auto editor = make_test_editor();
+    EditSession& s = editor->session;
+    EXPECT_TRUE(enter_mode_for_test(s, MODE_VGA));
+    queue_bytes(s, keys);
+    try {
+        draw(s);
+    } catch (const TestInputExhausted&) {}
+    std::filesystem::current_path(before);
+    ScreenPicture rgb;
+    render_screen_rgb(s.pc, rgb);
+    RgbImage picture;
+    picture.width = static_cast<int>(SCREEN_PICTURE_WIDTH);
+    picture.height = static_cast<int>(SCREEN_PICTURE_HEIGHT);
+    picture.pixels.assign(rgb.begin(), rgb.end());
+    return picture;
+}
+
+// Not blank: at least a tenth each of the screen in its lightest and
+// darkest colour (the chooser's white inside and black text and frame).
+bool has_light_and_dark(const RgbImage& image) {
+    long light = 0, dark = 0;
+    for (size_t i = 0; i + 2 < image.pixels.size(); i += 3) {
+        const int sum = image.pixels[i] + image.pixels[i + 1] + image.pixels[i + 2];
+        light += sum > 600;
+        dark += sum < 60;
+    }
+    const long pixels = static_cast<long>(image.width) * image.height;
+    return pixels > 0 && light * 10 >= pixels && dark * 100 >= pixels;
+}
+
+// Started from the desktop menu (no file, no mmorris.sna where it starts),
+// the window shows the chooser; a bad snapshot's reason, then the good one.
+TEST_F(WindowSession, TheDesktopLaunchWithNoFileShowsTheChooser) {
+    ASSERT_TRUE(write_file(window_dir_ + "/bad.sna", {1, 2, 3}));
+    run_reference({"demo.sna"}, "screenshot start.png\nkey ESC\n");
+    const auto chooser = [this](EditSession& s) { choose_snapshot(s, window_dir_); };
+    // Rows: "..", bad.sna, demo.sna.
+    const uint8_t DOWN[] = {0, 0x50};
+    const RgbImage listing = editor_picture(window_dir_, chooser, {});
+    const RgbImage reason = editor_picture(window_dir_, chooser, {DOWN[0], DOWN[1], 13});
+
+    start_window(desktop_launch_arguments(), true);
+    const RgbImage first = window_picture("first");
+    EXPECT_TRUE(has_light_and_dark(first)) << "the window is blank";
+    const Rect whole = {0, 0, first.width, first.height, first.width, first.height};
+    expect_window_shows_picture(listing, "chooser", whole);
+    EXPECT_EQ(window_name(), window_dir_ + " - mmedit\n");
+
+    xdotool({"key", "Down", "Return"});
+    expect_window_shows_picture(reason, "reason", whole);
+    xdotool({"key", "space"});
+    expect_window_shows_picture(editor_picture(window_dir_, chooser, {DOWN[0], DOWN[1]}), "after",
+                                whole);
+    xdotool({"key", "Down", "Return"});
+    expect_window_shows("start.png", whole);
+    EXPECT_EQ(window_name(), "demo.sna - mmedit\n");
+    xdotool({"key", "Escape"});
+    EXPECT_EQ(editor_.wait_exit(), 0);
+}
+
+// A file manager's launch on a file that does not load: the window says
+// why until a key is typed, then the program ends with status 1.
+TEST_F(WindowSession, ANamedFileThatFailsIsShownUntilAKey) {
+    ASSERT_TRUE(write_file(window_dir_ + "/bad.sna", {1, 2, 3}));
+    const RgbImage notice =
+        editor_picture(window_dir_,
+                       [](EditSession& s) {
+                           s.image.set_path("bad.sna");
+                           EXPECT_FALSE(s.image.load());
+                                          notify_load_failure(s, "Press a key to close mmedit.");
+                       },
+                       {});
+    start_window({"--scale=1", "bad.sna"});
+    expect_window_shows_picture(notice, "notice", SCALE_1);
+    xdotool({"key", "space"});
+    EXPECT_EQ(editor_.wait_exit(), 1);
+    const std::vector<uint8_t> err = read_file(window_dir_ + "/window.stderr");
+    EXPECT_EQ(std::string(err.begin(), err.end()).rfind("Could not load bad.sna\n", 0), 0u);
 }
 
 }  // namespace
