@@ -14,4 +14,10 @@ if(MMEDIT_TESTS)
                    ${probes}/editor_includes_pc.cc)
   set_tests_properties(Layers.PcCannotIncludeTheEditor Layers.EditorCannotIncludeAHost
                        PROPERTIES WILL_FAIL TRUE)
+  # Inside the editor: no circle among the files, no arrow up its rooms.
+  find_package(Python3 COMPONENTS Interpreter)
+  if(Python3_FOUND)
+    add_test(NAME Layers.NoCircleAndNoArrowUp
+             COMMAND ${Python3_EXECUTABLE} ${probes}/include_graph.py ${CMAKE_SOURCE_DIR}/src)
+  endif()
 endif()

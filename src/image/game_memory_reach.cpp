@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "image/game_memory.h"
+#include "image/game_memory_map.h"
 #include "image/view_pages.h"
 
 namespace {
