@@ -140,7 +140,7 @@ std::string write_reason(const std::string& path, int error_number) {
 std::string first_job_option(const CommandLine& line) {
     for (const GivenOption& given : line.options)
         for (const JobName& job : JOBS)
-            if (std::string_view(given.spec->name) == job.option) return job.option;
+            if (std::string_view(given.entry->name) == job.option) return job.option;
     return "";
 }
 
@@ -163,7 +163,7 @@ bool parse_request(const CommandLine& line, Request& request, std::string& error
         return false;
     }
     for (const GivenOption& given : line.options) {
-        const std::string name = given.spec->name;
+        const std::string name = given.entry->name;
         const std::string value(given.value);
         bool known = false;
         for (const JobName& job : JOBS) {
@@ -200,7 +200,7 @@ bool parse_request(const CommandLine& line, Request& request, std::string& error
     // Options that shape another kind of job than the one asked for.
     for (const GivenOption& given : line.options)
         for (const Modifier& modifier : MODIFIERS)
-            if (std::string_view(given.spec->name) == modifier.option &&
+            if (std::string_view(given.entry->name) == modifier.option &&
                 !modifier.applies(request.job)) {
                 error = std::string(modifier.option) + " does not go with " + request.job_option;
                 return false;
@@ -641,8 +641,8 @@ bool lone_modifier(const CommandLine& line, std::string& error) {
     if (last_given(line, "--help") || last_given(line, "--version")) return false;
     if (!first_job_option(line).empty()) return false;
     for (const GivenOption& given : line.options)
-        if (const char* job = job_of_modifier(given.spec->name)) {
-            error = std::string(given.spec->name) + " goes with " + job + " (try --help)";
+        if (const char* job = job_of_modifier(given.entry->name)) {
+            error = std::string(given.entry->name) + " goes with " + job + " (try --help)";
             return true;
         }
     return false;

@@ -78,8 +78,8 @@ int run_merge_command(const CommandLine& line) {
     if (!last_given(line, MERGE_OPTION)) return -1;
     if (last_given(line, "--help") || last_given(line, "--version")) return -1;
     for (const GivenOption& given : line.options) {
-        if (std::string_view(given.spec->name) == MERGE_OPTION) continue;
-        say(std::string(given.spec->name) + " does not go with --merge");
+        if (std::string_view(given.entry->name) == MERGE_OPTION) continue;
+        say(std::string(given.entry->name) + " does not go with --merge");
         return NOT_MERGED;
     }
     if (!line.dashed.empty()) {

@@ -177,8 +177,8 @@ const char* host_usage() {
 bool parse_host_options(const CommandLine& line, HostOptions& options, std::string& error) {
     bool given[OPTION_COUNT] = {};
     for (const GivenOption& given_option : line.options) {
-        if (given_option.spec->part != OptionPart::HOST) continue;
-        const HostOption* option = find_option(given_option.spec->name);
+        if (given_option.entry->part != OptionPart::HOST) continue;
+        const HostOption* option = find_option(given_option.entry->name);
         if (!option) continue;  // in the table of the command line, not of this build
         if (!option->apply(given_option.value, options, error)) return false;
         given[option - OPTIONS] = true;

@@ -13,23 +13,23 @@ std::string shown(std::string_view argument) {
     return printable_text(argument, SHOWN_ARGUMENT_MAX);
 }
 
-const OptionSpec* find_spec(std::string_view name) {
-    for (const OptionSpec& spec : option_table())
-        if (name == spec.name) return &spec;
+const OptionEntry* find_entry(std::string_view name) {
+    for (const OptionEntry& entry : option_table())
+        if (name == entry.name) return &entry;
     return nullptr;
 }
 
-std::string wanted_value(const OptionSpec& spec) {
-    const std::string name = spec.name;
-    const std::string value = spec.value_name;
+std::string wanted_value(const OptionEntry& entry) {
+    const std::string name = entry.name;
+    const std::string value = entry.value_name;
     if (value == "FILE") return name + " needs a file name (" + name + "=FILE)";
     return name + " needs a value (" + name + "=" + value + ")";
 }
 
 }  // namespace
 
-const std::vector<OptionSpec>& option_table() {
-    static const std::vector<OptionSpec> table = {
+const std::vector<OptionEntry>& option_table() {
+    static const std::vector<OptionEntry> table = {
         // The hosts.
         {"--host", "NAME", OptionPart::HOST},
         {"--scale", "N", OptionPart::HOST},
@@ -87,26 +87,26 @@ bool scan_command_line(int argc, char* const* argv, CommandLine& line, std::stri
         const std::string_view name = argument.substr(0, equals);
         const bool has_value = equals != std::string_view::npos;
         const std::string_view value = has_value ? argument.substr(equals + 1) : std::string_view{};
-        const OptionSpec* spec = find_spec(name);
-        if (!spec) {
+        const OptionEntry* entry = find_entry(name);
+        if (!entry) {
             error = "unknown option " + shown(argument) + " (try --help)";
             return false;
         }
-        if (!spec->value_name && has_value) {
-            error = std::string(spec->name) + " takes no value";
+        if (!entry->value_name && has_value) {
+            error = std::string(entry->name) + " takes no value";
             return false;
         }
-        if (spec->value_name && value.empty()) {
-            error = wanted_value(*spec);
+        if (entry->value_name && value.empty()) {
+            error = wanted_value(*entry);
             return false;
         }
-        line.options.push_back({spec, value});
+        line.options.push_back({entry, value});
     }
     return true;
 }
 
 const GivenOption* last_given(const CommandLine& line, std::string_view name) {
     const auto found = std::find_if(line.options.rbegin(), line.options.rend(),
-                                    [&](const GivenOption& o) { return name == o.spec->name; });
+                                    [&](const GivenOption& o) { return name == o.entry->name; });
     return found == line.options.rend() ? nullptr : &*found;
 }

@@ -19,17 +19,17 @@
 // The part of the program that reads an option.
 enum class OptionPart : uint8_t { EDITOR, HOST, EXCHANGE };
 
-struct OptionSpec {
+struct OptionEntry {
     const char* name;        // "--scale"
     const char* value_name;  // what its value is called in messages ("N"), nullptr for a flag
     OptionPart part;
 };
 
 // Every option of the program, in the order --help shows them by part.
-const std::vector<OptionSpec>& option_table();
+const std::vector<OptionEntry>& option_table();
 
 struct GivenOption {
-    const OptionSpec* spec;
+    const OptionEntry* entry;
     std::string_view value;  // "" for a flag
 };
 

@@ -36,9 +36,9 @@ TEST(CommandLine, OptionsDashedArgumentsAndFilesAreToldApart) {
     const Scanned s = scan({"-v", "--host=headless", "a.sna", "-Cga", "--no-mouse", "b.z80"});
     ASSERT_TRUE(s.ok) << s.error;
     ASSERT_EQ(s.line.options.size(), 2u);
-    EXPECT_STREQ(s.line.options[0].spec->name, "--host");
+    EXPECT_STREQ(s.line.options[0].entry->name, "--host");
     EXPECT_EQ(s.line.options[0].value, "headless");
-    EXPECT_EQ(s.line.options[0].spec->part, OptionPart::HOST);
+    EXPECT_EQ(s.line.options[0].entry->part, OptionPart::HOST);
     EXPECT_EQ(s.line.options[1].value, "");
     EXPECT_EQ(strings(s.line.dashed), (std::vector<std::string>{"-v", "-Cga"}));
     EXPECT_EQ(strings(s.line.files), (std::vector<std::string>{"a.sna", "b.z80"}));
@@ -88,7 +88,7 @@ TEST(CommandLine, MistakesNameTheOptionAndTheValueItWants) {
 }
 
 TEST(CommandLine, EveryOptionIsInTheTableOnce) {
-    const std::vector<OptionSpec>& table = option_table();
+    const std::vector<OptionEntry>& table = option_table();
     for (size_t i = 0; i < table.size(); ++i) {
         EXPECT_EQ(std::string(table[i].name).rfind("--", 0), 0u) << table[i].name;
         for (size_t j = i + 1; j < table.size(); ++j) EXPECT_STRNE(table[i].name, table[j].name);
