@@ -14,17 +14,9 @@
 namespace {
 
 void BM_CheckWholeGame(benchmark::State& state) {
-    SnapshotBuilder game(FixtureEngine::K48);
-    for (int level = 0; level < 42; ++level) {
-        for (int row = 0; row < 24; ++row)
-            for (int column = 0; column < 32; ++column)
-                game.cell(level, row, column,
-                          static_cast<uint8_t>((row * 7 + column * 3 + level * 11) % 19));
-        game.sprite_position(3, level, level % 23, (level * 5) % 31);
-        game.sprite_position(1, level, (level + 3) % 23, 29);
-        game.sprite_position(2, level, 12, (level * 3) % 31);
+    SnapshotBuilder game = varied_48k_game();
+    for (int level = 0; level < 42; ++level)
         game.displacement(level, static_cast<int16_t>(level * 33 + 7));
-    }
     const auto image = std::make_unique<SnapshotImage>();
     game.poke_into_image(*image);
     size_t findings = 0;

@@ -26,18 +26,7 @@
 namespace {
 
 std::unique_ptr<SnapshotImage> load_full_game() {
-    SnapshotBuilder game(FixtureEngine::K48);
-    for (int level = 0; level < 42; ++level) {
-        for (int row = 0; row < 24; ++row)
-            for (int column = 0; column < 32; ++column)
-                game.cell(level, row, column,
-                          static_cast<uint8_t>((row * 7 + column * 3 + level * 11) % 19));
-        game.sprite_position(3, level, level % 24, (level * 5) % 32);
-        game.sprite_position(1, level, (level + 3) % 24, 30);
-        game.sprite_position(2, level, 12, (level * 3) % 32);
-    }
-    for (int type = 0; type < 256; ++type)
-        game.tile(type, {static_cast<uint8_t>(type), 0x3C, 0x42, 0x81, 0x81, 0x42, 0x3C, 0x18});
+    const SnapshotBuilder game = varied_48k_game();
     auto image = std::make_unique<SnapshotImage>();
     game.poke_into_image(*image);
     return image;

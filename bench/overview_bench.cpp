@@ -20,19 +20,8 @@ namespace {
 
 void prepare(EditSession& s, uint8_t mode) {
     enter_mode_for_test(s, mode);
-    SnapshotBuilder game(FixtureEngine::K48);
-    for (int level = 0; level < 42; ++level) {
-        for (int row = 0; row < 24; ++row)
-            for (int column = 0; column < 32; ++column)
-                game.cell(level, row, column,
-                          static_cast<uint8_t>((row * 7 + column * 3 + level * 11) % 19));
-        game.sprite_position(3, level, level % 22, (level * 5) % 30);
-        game.sprite_position(1, level, (level + 3) % 22, 29);
-        game.sprite_position(2, level, 12, (level * 3) % 30);
-    }
+    SnapshotBuilder game = varied_48k_game();
     game.level_count(30);
-    for (int type = 0; type < 256; ++type)
-        game.tile(type, {static_cast<uint8_t>(type), 0x3C, 0x42, 0x81, 0x81, 0x42, 0x3C, 0x18});
     game.poke_into_image(s.image);
     s.image.history().clear();
     s.image.history().note_saved();

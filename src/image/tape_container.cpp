@@ -395,8 +395,7 @@ std::vector<uint8_t> encode_tape(const DecodedSnapshot& loaded, const MemoryBank
 }
 
 bool same_tape_outside_memory(const DecodedSnapshot& a, const DecodedSnapshot& b) {
-    if (!a.tape || !b.tape || a.format != b.format || a.file.size() != b.file.size())
-        return false;
+    if (!a.tape || !b.tape || a.format != b.format || a.file.size() != b.file.size()) return false;
     const std::vector<TapeBlockFacts>& blocks = a.tape->blocks;
     const std::vector<TapeBlockFacts>& other = b.tape->blocks;
     if (blocks.size() != other.size()) return false;

@@ -363,8 +363,8 @@ std::vector<std::vector<std::string>> map_help_lines() {
             if (command.help[page] != nullptr)
                 pages[static_cast<size_t>(page)].push_back(command.help[page]);
     // Which figure on the map is which.
-    for (const char* line : {"", "In VGA Morris is blue, Bell red,", "Keeper magenta; in monochrome",
-                             "MM, BB, KK; H, B, K place them"})
+    for (const char* line : {"", "In VGA Morris is blue, Bell red,",
+                             "Keeper magenta; in monochrome", "MM, BB, KK; H, B, K place them"})
         pages.back().push_back(line);
     return pages;
 }

@@ -14,8 +14,8 @@
 #include "exchange/three_way_merge.h"
 #include "fixtures/converted_snapshots.h"
 #include "fixtures/snapshot_builder.h"
-#include "image/snapshot_formats.h"
 #include "fuzz_input.h"
+#include "image/snapshot_formats.h"
 
 namespace {
 

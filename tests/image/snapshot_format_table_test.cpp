@@ -114,8 +114,8 @@ TEST(SnapshotFormatTable, ThePagesFilePickerAcceptsItsExtensions) {
 // the same as regular expressions: each extension of the table matches one
 // in any case, and each matches an extension.
 TEST(SnapshotFormatTable, TheCompletionGlobNamesItsExtensionsInAnyCase) {
-    const std::vector<std::string> globs = matches(
-        read_text(SOURCE / "packaging/mmedit.bash-completion"), R"(snapshots='@\((.*)\)')");
+    const std::vector<std::string> globs =
+        matches(read_text(SOURCE / "packaging/mmedit.bash-completion"), R"(snapshots='@\((.*)\)')");
     ASSERT_EQ(globs.size(), 1u);
     const Names alternatives = split(globs[0], '|');
     Names matched;

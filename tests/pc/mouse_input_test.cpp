@@ -12,8 +12,8 @@
 #include <utility>
 
 #include "pc/interrupts.h"
-#include "support/test_editor.h"
 #include "pc/power_on.h"
+#include "support/test_editor.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include "input/idle.h"
 #include "input/mouse.h"
 #include "pc/mouse_input.h"
-#include "shell/emulator_launch.h"
 #include "pc/power_on.h"
+#include "shell/emulator_launch.h"
 
 void TestHost::await_input(bool block) {
     ++requests_;

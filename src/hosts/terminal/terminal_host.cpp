@@ -192,7 +192,8 @@ std::unique_ptr<Host> make_terminal_host(Pc& pc, const HostOptions& options, std
     // A terminal too small for the screen is the one reason given, before
     // the editor would try its modes and add that none could be entered.
     int rows = 0, columns = 0;
-    if (terminal_size(rows, columns) && (rows < TEXT_SCREEN_ROWS || columns < TEXT_SCREEN_COLUMNS)) {
+    if (terminal_size(rows, columns) &&
+        (rows < TEXT_SCREEN_ROWS || columns < TEXT_SCREEN_COLUMNS)) {
         close_terminal_session();
         error = "the terminal is " + std::to_string(columns) + " x " + std::to_string(rows) +
                 "; the editor needs at least " + std::to_string(TEXT_SCREEN_COLUMNS) + " x " +

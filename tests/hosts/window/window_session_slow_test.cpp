@@ -696,7 +696,7 @@ TEST_F(WindowSession, ANamedFileThatFailsIsShownUntilAKey) {
                        [](EditSession& s) {
                            s.image.set_path("bad.sna");
                            EXPECT_FALSE(s.image.load());
-                                          notify_load_failure(s, "Press a key to close mmedit.");
+                           notify_load_failure(s, "Press a key to close mmedit.");
                        },
                        {});
     start_window({"--scale=1", "bad.sna"});
