@@ -1,6 +1,9 @@
-// Loading and saving the demo game in each container, 48K and 128K. Saves
-// follow an edit in each 16K page, so every bank of the view is coded anew;
-// "encode" is the coding alone, "save" adds the atomic replace of the file.
+// Loading and saving the demo game in each container, 48K and 128K, and as
+// a tape: a .tap of a loader and two CODE blocks (0x6000-0x7FFF,
+// 0x8000-0xFDFF), and the .tzx of it with text, archive info, a group and
+// pauses. Saves follow an edit in each 16K page, so every bank of the view
+// (every data block of a tape, with its checksum) is coded anew; "encode" is
+// the coding alone, "save" adds the atomic replace of the file.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -9,6 +12,7 @@
 #include <string>
 
 #include "fixtures/converted_snapshots.h"
+#include "fixtures/game_tapes.h"
 #include "fixtures/snapshot_builder.h"
 #include "image/snapshot_image.h"
 #include "support/editor_run.h"
@@ -36,6 +40,8 @@ const std::vector<Sample>& samples() {
     static const std::vector<Sample> all = [] {
         const auto k48 = demo_snapshot().bytes();
         const auto k128 = demo_128k();
+        const auto tap =
+            game_tap(k48, {{"engine", 0x6000, 0x2000}, {"levels", 0x8000, 0x7E00}});
         return std::vector<Sample>{
             {"sna 48K", "game.sna", k48},
             {"sna 128K", "game.sna", k128},
@@ -44,6 +50,8 @@ const std::vector<Sample>& samples() {
             {"z80 v2 128K", "game.z80", z80_from_sna(k128, 2, true)},
             {"szx 48K", "game.szx", szx_from_sna(k48, true)},
             {"szx 128K", "game.szx", szx_from_sna(k128, true)},
+            {"tap 48K", "game.tap", tap},
+            {"tzx 48K", "game.tzx", tzx_with_extras(tap)},
         };
     }();
     return all;
@@ -69,8 +77,9 @@ void BM_load(benchmark::State& state) {
     state.SetLabel(sample.label);
 }
 
+// 0x7000 rather than lower in the first page: a tape loads only from 0x6000.
 void edit_every_page(SnapshotImage& image) {
-    for (const uint16_t a : {0x5000, 0x9000, 0xD000})
+    for (const uint16_t a : {0x7000, 0x9000, 0xD000})
         image.poke_byte(static_cast<uint16_t>(a), static_cast<uint8_t>(~image.peek_byte(a)));
 }
 
@@ -93,9 +102,9 @@ void BM_save(benchmark::State& state) {
     state.SetLabel(sample.label);
 }
 
-BENCHMARK(BM_load)->DenseRange(0, 6)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_encode)->DenseRange(0, 6)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_save)->DenseRange(0, 6)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_load)->DenseRange(0, 8)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_encode)->DenseRange(0, 8)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_save)->DenseRange(0, 8)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
