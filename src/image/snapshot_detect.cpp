@@ -84,14 +84,17 @@ Reading read_file(const std::vector<uint8_t>& file, const char* path) {
     const SnapshotFormatRow* reads = nullptr;
     DecodedSnapshot read;
     std::string named_why;
+    // Only those are decoded, and none once one has read the file: a 48K
+    // .sna is not run through every other reader on its way in.
     for (const SnapshotFormatRow& row : formats.first(formats.size() - 1)) {
+        if (reads || (&row != named && !has_shape(row.detect(file)))) continue;
         std::string why;
         DecodedSnapshot decoded;
-        const bool ok = row.decode(file, decoded, why);
-        if (&row == named && !ok) named_why = why;
-        if (ok && !reads && (&row == named || has_shape(row.detect(file)))) {
+        if (row.decode(file, decoded, why)) {
             reads = &row;
             read = std::move(decoded);
+        } else if (&row == named) {
+            named_why = why;
         }
     }
     if (named && named != &plain) {
