@@ -92,18 +92,6 @@ std::vector<uint8_t> image_file(const SnapshotImage& image) {
     return image.encode();
 }
 
-int run_command(const std::string& command, std::string* out) {
-    std::FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return -1;
-    std::string text;
-    char block[65536];
-    size_t got;
-    while ((got = std::fread(block, 1, sizeof block, pipe)) > 0) text.append(block, got);
-    const int status = ::pclose(pipe);
-    if (out) *out = text;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 bool decode_with_imagemagick(const std::string& path, DecodedPicture& picture) {
     std::string ppm;
     if (run_command("convert '" + path + "' -depth 8 ppm:- 2>/dev/null", &ppm) != 0) return false;

@@ -36,10 +36,6 @@ void remove_folder_unless_failed(const std::string& dir);
 // The image as a whole file, for comparing before and after.
 std::vector<uint8_t> image_file(const SnapshotImage& image);
 
-// Runs a command line through the shell, returning its exit status and
-// standard output.
-int run_command(const std::string& command, std::string* out = nullptr);
-
 struct DecodedPicture {
     int width = 0, height = 0;
     std::vector<uint8_t> rgb;  // 3 bytes a pixel, rows from the top

@@ -23,24 +23,9 @@ bool have_tools() {
                "command -v snapconv >/dev/null 2>&1 && command -v snapdump >/dev/null 2>&1") == 0;
 }
 
-std::string quoted(const std::string& text) {
-    return "'" + text + "'";
-}
-
-// What a command printed on standard output; empty when it failed.
-std::string output_of(const std::string& command) {
-    std::FILE* pipe = ::popen((command + " 2>/dev/null").c_str(), "r");
-    if (!pipe) return {};
-    std::string text;
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, n);
-    return ::pclose(pipe) == 0 ? text : std::string();
-}
-
 bool convert(const std::string& from, const std::string& to, bool raw) {
-    return std::system(("snapconv " + std::string(raw ? "-n " : "") + quoted(from) + " " +
-                        quoted(to) + " >/dev/null 2>&1")
+    return std::system(("snapconv " + std::string(raw ? "-n " : "") + shell_quoted(from) + " " +
+                        shell_quoted(to) + " >/dev/null 2>&1")
                            .c_str()) == 0;
 }
 
@@ -54,7 +39,7 @@ struct Dump {
 
 Dump dump(const std::string& path) {
     Dump result;
-    std::istringstream lines(output_of("snapdump " + quoted(path)));
+    std::istringstream lines(command_output("snapdump " + shell_quoted(path)));
     std::string line;
     while (std::getline(lines, line)) {
         if (line.rfind("filename:", 0) == 0) continue;

@@ -28,25 +28,11 @@ bool have_tools() {
                "&& command -v listbasic >/dev/null 2>&1") == 0;
 }
 
-std::string quoted(const std::string& text) {
-    return "'" + text + "'";
-}
-
-std::string output_of(const std::string& command) {
-    std::FILE* pipe = ::popen((command + " 2>/dev/null").c_str(), "r");
-    if (!pipe) return {};
-    std::string text;
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, n);
-    return ::pclose(pipe) == 0 ? text : std::string();
-}
-
 // tzxlist's lines without the one that names the file and those of the
 // playing time, which follows the count of 1 bits in the data.
 std::vector<std::string> listing(const std::string& path) {
     std::vector<std::string> lines;
-    std::istringstream text(output_of("tzxlist " + quoted(path)));
+    std::istringstream text(command_output("tzxlist " + shell_quoted(path)));
     std::string line;
     while (std::getline(text, line))
         if (line.rfind("Listing of", 0) != 0 && line.find(" duration: ") == std::string::npos)
@@ -169,13 +155,13 @@ TEST_F(TapeOracle, SavedTapesDifferOnlyInTheEditedChecksum) {
         game_tap(game.bytes(), {{"engine", 0x6000, 0x2000}, {"levels", 0x8000, 0x7E00}});
     const std::string tap_path = file("game.tap");
     ASSERT_TRUE(write_file(tap_path, tap));
-    EXPECT_EQ(output_of("listbasic " + quoted(tap_path)),
+    EXPECT_EQ(command_output("listbasic " + shell_quoted(tap_path)),
               "   10 CLEAR 24575: LOAD \"\"CODE : LOAD \"\"CODE : RANDOMIZE USR 24576\n");
     const std::string converted = file("converted.tzx");
-    ASSERT_EQ(
-        std::system(("tapeconv " + quoted(tap_path) + " " + quoted(converted) + " >/dev/null 2>&1")
-                        .c_str()),
-        0);
+    ASSERT_EQ(std::system(("tapeconv " + shell_quoted(tap_path) + " " + shell_quoted(converted) +
+                           " >/dev/null 2>&1")
+                              .c_str()),
+              0);
     const std::string extras = file("extras.tzx");
     ASSERT_TRUE(write_file(extras, tzx_with_extras(tap)));
     const std::vector<std::string> extra_lines = listing(extras);
@@ -205,10 +191,10 @@ TEST_F(TapeOracle, SavedTapesDifferOnlyInTheEditedChecksum) {
         if (path == tap_path) tap_edited = read_file(copy);
         if (path == converted) {
             const std::string back = file("back.tap");
-            ASSERT_EQ(
-                std::system(
-                    ("tapeconv " + quoted(copy) + " " + quoted(back) + " >/dev/null 2>&1").c_str()),
-                0);
+            ASSERT_EQ(std::system(("tapeconv " + shell_quoted(copy) + " " + shell_quoted(back) +
+                                   " >/dev/null 2>&1")
+                                      .c_str()),
+                      0);
             EXPECT_EQ(read_file(back), tap_edited);
         }
     }

@@ -104,3 +104,24 @@ EditorRun run_editor(const std::string& dir, const std::vector<std::string>& arg
     all.insert(all.end(), args.begin(), args.end());
     return run_mmedit(dir, all);
 }
+
+int run_command(const std::string& command, std::string* out) {
+    std::FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return -1;
+    std::string text;
+    char block[65536];
+    size_t got;
+    while ((got = std::fread(block, 1, sizeof block, pipe)) > 0) text.append(block, got);
+    const int status = ::pclose(pipe);
+    if (out) *out = text;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string command_output(const std::string& command) {
+    std::string text;
+    return run_command(command + " 2>/dev/null", &text) == 0 ? text : std::string();
+}
+
+std::string shell_quoted(const std::string& text) {
+    return "'" + text + "'";
+}

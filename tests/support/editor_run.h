@@ -28,3 +28,12 @@ void take_unhandled_calls_of_child(const std::string& err);
 std::string make_temp_dir();
 std::vector<uint8_t> read_file(const std::string& path);
 bool write_file(const std::string& path, const std::vector<uint8_t>& bytes);
+
+// Runs a command line through the shell, returning its exit status (-1 when
+// it did not exit) and its standard output.
+int run_command(const std::string& command, std::string* out = nullptr);
+// What a command printed on standard output, its standard error dropped;
+// empty when it failed.
+std::string command_output(const std::string& command);
+// `text` in single quotes, as one word for the shell.
+std::string shell_quoted(const std::string& text);
