@@ -15,20 +15,14 @@
 
 namespace {
 
-std::unique_ptr<SnapshotImage> image_of(const SnapshotBuilder& game) {
-    auto image = std::make_unique<SnapshotImage>();
-    game.poke_into_image(*image);
-    return image;
-}
-
 bool same_picture(const IndexedPicture& a, const IndexedPicture& b) {
     return a.width == b.width && a.height == b.height && a.palette == b.palette &&
            a.pixels == b.pixels;
 }
 
 TEST(PictureScreen, TwoScreensOnTwoSnapshotsDrawAsEachDoesAlone) {
-    const auto demo = image_of(demo_snapshot());
-    const auto varied = image_of(varied_48k_snapshot());
+    const auto demo = demo_snapshot().image();
+    const auto varied = varied_48k_snapshot().image();
     for (const uint8_t mode : {MODE_VGA, MODE_CGA, MODE_MDA}) {
         SCOPED_TRACE(static_cast<int>(mode));
         // Each alone, on a screen of its own.

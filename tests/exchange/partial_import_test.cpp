@@ -16,18 +16,6 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-std::vector<uint8_t> ram(const SnapshotImage& image) {
-    std::vector<uint8_t> bytes;
-    for (uint32_t a = 0x4000; a <= 0xFFFF; ++a) bytes.push_back(image.peek_byte(uint16_t(a)));
-    return bytes;
-}
-
-std::vector<uint8_t> ram_of(const SnapshotBuilder& game) {
-    std::vector<uint8_t> bytes;
-    for (uint32_t a = 0x4000; a <= 0xFFFF; ++a) bytes.push_back(game.at(uint16_t(a)));
-    return bytes;
-}
-
 bool import(SnapshotImage& image, const std::string& text, std::string& error, int as_level = -1) {
     TextImportOptions options;
     options.partial = true;
@@ -35,44 +23,38 @@ bool import(SnapshotImage& image, const std::string& text, std::string& error, i
     return import_game_text(image, text, "part.txt", error, nullptr, options);
 }
 
-std::unique_ptr<SnapshotImage> image_of(const SnapshotBuilder& game) {
-    auto image = std::make_unique<SnapshotImage>();
-    game.poke_into_image(*image);
-    return image;
-}
-
 TEST(PartialImport, ALevelGoesUnderAnotherNumberAndNothingElseChanges) {
     const SnapshotBuilder game = varied_48k_snapshot();
-    const auto image = image_of(game);
+    const auto image = game.image();
     // Level 2 has a teleport with its displacement given as steps; level 7
     // has none, so the steps must be counted on the map being written.
     const std::string text = export_level_text(*image, 2);
     std::string error;
     ASSERT_TRUE(import(*image, text, error, 7)) << error;
-    EXPECT_EQ(ram(*image), ram_of(with_level_of(game, game, 2, 7)));
+    EXPECT_EQ(image_ram(*image), with_level_of(game, game, 2, 7).ram());
 
     // The same text without renumbering changes nothing: level 2 is as it was.
     ASSERT_TRUE(import(*image, text, error)) << error;
-    EXPECT_EQ(ram(*image), ram_of(with_level_of(game, game, 2, 7)));
+    EXPECT_EQ(image_ram(*image), with_level_of(game, game, 2, 7).ram());
 }
 
 TEST(PartialImport, A48kLevelFitsA16kGameWhenItsCellsDo) {
     SnapshotBuilder source(FixtureEngine::K48);
     for (int column = 0; column < 32; ++column) source.cell(30, 11, column, uint8_t(column % 10));
     source.sprite_position(3, 30, 4, 5).sprite_position(1, 30, 6, 7).displacement(30, 99);
-    const std::string text = export_level_text(*image_of(source), 30);
+    const std::string text = export_level_text(*source.image(), 30);
 
     const SnapshotBuilder target = demo_snapshot();
-    const auto image = image_of(target);
+    const auto image = target.image();
     std::string error;
     ASSERT_TRUE(import(*image, text, error, 1)) << error;
-    EXPECT_EQ(ram(*image), ram_of(with_level_of(target, source, 30, 1)))
+    EXPECT_EQ(image_ram(*image), with_level_of(target, source, 30, 1).ram())
         << "level 1 of the 16K engine is the map at 0x6FF7";
 }
 
 TEST(PartialImport, OtherSectionsAloneChangeOnlyTheirBytes) {
     const SnapshotBuilder game = varied_48k_snapshot();
-    const auto image = image_of(game);
+    const auto image = game.image();
     const std::string text =
         "mmedit-text 1\nlevels 9\ntile 05\n########\n#......#\n#......#\n#......#\n"
         "#......#\n#......#\n#......#\n########\n";
@@ -80,7 +62,7 @@ TEST(PartialImport, OtherSectionsAloneChangeOnlyTheirBytes) {
     ASSERT_TRUE(import(*image, text, error)) << error;
     SnapshotBuilder expected = game;
     expected.level_count(9).tile(5, {0xFF, 0x81, 0x81, 0x81, 0x81, 0x81, 0x81, 0xFF});
-    EXPECT_EQ(ram(*image), ram_of(expected));
+    EXPECT_EQ(image_ram(*image), expected.ram());
 }
 
 struct Fault {
@@ -138,8 +120,7 @@ TEST(PartialImport, EveryFaultNamesItsLineAndChangesNothing) {
         {"a cell type the 16K engine lacks", true, 1,
          [](Lines& l) {
              // Level 3's first cell is of type 0a.
-             const Lines other =
-                 split_lines(export_level_text(*image_of(varied_48k_snapshot()), 3));
+             const Lines other = split_lines(export_level_text(*varied_48k_snapshot().image(), 3));
              const size_t map = index_of(l, "map");
              l[map + 2] = other[index_of(other, "map") + 2];
              return map + 3;
@@ -154,14 +135,14 @@ TEST(PartialImport, EveryFaultNamesItsLineAndChangesNothing) {
     };
     for (const Fault& f : faults) {
         SCOPED_TRACE(f.name);
-        Lines lines = split_lines(export_level_text(*image_of(varied_48k_snapshot()), 2));
+        Lines lines = split_lines(export_level_text(*varied_48k_snapshot().image(), 2));
         const size_t line = f.edit(lines);
-        const auto image = image_of(f.on_16k ? demo_snapshot() : varied_48k_snapshot());
-        const std::vector<uint8_t> before = ram(*image);
+        const auto image = (f.on_16k ? demo_snapshot() : varied_48k_snapshot()).image();
+        const std::vector<uint8_t> before = image_ram(*image);
         std::string error;
         EXPECT_FALSE(import(*image, join_lines(lines), error, f.as_level));
         EXPECT_EQ(error, "part.txt:" + std::to_string(line) + ": " + f.message);
-        EXPECT_EQ(ram(*image), before);
+        EXPECT_EQ(image_ram(*image), before);
     }
 }
 

@@ -23,17 +23,6 @@ namespace {
 const std::string RIGHT("\0\x4D", 2), DOWN("\0\x50", 2);
 const std::string ENTER = "\r", ESC = "\x1B", CTRL_U = "\x15", CTRL_R = "\x12";
 
-std::vector<uint8_t> ram(const SnapshotImage& image) {
-    std::vector<uint8_t> bytes;
-    for (uint32_t a = 0x4000; a <= 0xFFFF; ++a) bytes.push_back(image.peek_byte(uint16_t(a)));
-    return bytes;
-}
-std::vector<uint8_t> ram_of(const SnapshotBuilder& game) {
-    std::vector<uint8_t> bytes;
-    for (uint32_t a = 0x4000; a <= 0xFFFF; ++a) bytes.push_back(game.at(uint16_t(a)));
-    return bytes;
-}
-
 // Levels of their own in map and record; levels 4-41 of a 48K game, and
 // level 3, are left as the engine's blank levels; the game plays 0-9.
 SnapshotBuilder pack(FixtureEngine engine) {
@@ -69,7 +58,7 @@ protected:
         s().state.changed = 0;
     }
     EditSession& s() { return editor_->session; }
-    std::vector<uint8_t> ram() { return ::ram(s().image); }
+    std::vector<uint8_t> image_ram() { return ::image_ram(s().image); }
     void queue(const std::string& keys) { queue_text(s(), keys); }
     void click(int x, int y) { queue_click(s(), x, y); }
     // Runs the overview on the queued input; -2 when it wanted more.
@@ -109,11 +98,11 @@ TEST_F(OverviewScreen, EachOperationChangesItsLevelsAndIsOneStep) {
         start(game);
         queue(c.keys + ESC);
         EXPECT_EQ(run(), -1);
-        EXPECT_EQ(ram(), ram_of(c.expected));
+        EXPECT_EQ(image_ram(), c.expected.ram());
         EXPECT_EQ(s().state.changed, 1);
         ASSERT_TRUE(s().image.history().undo());
         EXPECT_FALSE(s().image.history().can_undo()) << "one step";
-        EXPECT_EQ(ram(), ram_of(game));
+        EXPECT_EQ(image_ram(), game.ram());
     }
 }
 
@@ -125,7 +114,7 @@ TEST_F(OverviewScreen, AnsweringNoLeavesTheLevelAndAClearedOneIsNotAsked) {
     queue("c" + RIGHT + ENTER + "n" + "xN" + "c" + RIGHT + RIGHT + RIGHT + RIGHT + ENTER + "n" +
           ESC);
     EXPECT_EQ(run(), -1);
-    EXPECT_EQ(ram(), ram_of(game));
+    EXPECT_EQ(image_ram(), game.ram());
     EXPECT_EQ(s().state.changed, 0);
     EXPECT_FALSE(s().image.history().can_undo());
     // Level 2 is as a clear leaves it: copying over it and clearing it ask
@@ -133,11 +122,11 @@ TEST_F(OverviewScreen, AnsweringNoLeavesTheLevelAndAClearedOneIsNotAsked) {
     start(game);
     queue("c" + RIGHT + RIGHT + ENTER + ESC);
     EXPECT_EQ(run(), -1);
-    EXPECT_EQ(ram(), ram_of(with_level_of(game, game, 0, 2)));
+    EXPECT_EQ(image_ram(), with_level_of(game, game, 0, 2).ram());
     start(game);
     queue(RIGHT + RIGHT + "x" + ESC);
     EXPECT_EQ(run(), -1);
-    EXPECT_EQ(ram(), ram_of(game));
+    EXPECT_EQ(image_ram(), game.ram());
 }
 
 TEST_F(OverviewScreen, UndoAndRedoWorkInsideAndClearTheChangeFlag) {
@@ -145,11 +134,11 @@ TEST_F(OverviewScreen, UndoAndRedoWorkInsideAndClearTheChangeFlag) {
     start(game);
     queue("s" + RIGHT + ENTER + CTRL_U + ESC);
     EXPECT_EQ(run(), -1);
-    EXPECT_EQ(ram(), ram_of(game));
+    EXPECT_EQ(image_ram(), game.ram());
     EXPECT_EQ(s().state.changed, 0);
     queue(CTRL_R + ESC);
     EXPECT_EQ(run(), -1);
-    EXPECT_EQ(ram(), ram_of(with_level_of(with_level_of(game, game, 1, 0), game, 0, 1)));
+    EXPECT_EQ(image_ram(), with_level_of(with_level_of(game, game, 1, 0), game, 0, 1).ram());
     EXPECT_EQ(s().state.changed, 1);
 }
 
@@ -158,7 +147,7 @@ TEST_F(OverviewScreen, The16kEngineKeepsItsLevelCount) {
     start(game);
     queue("l " + ESC);  // the notice takes the blank
     EXPECT_EQ(run(), -1);
-    EXPECT_EQ(ram(), ram_of(game));
+    EXPECT_EQ(image_ram(), game.ram());
     EXPECT_FALSE(s().image.history().can_undo());
 }
 
