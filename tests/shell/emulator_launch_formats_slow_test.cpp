@@ -28,6 +28,35 @@
 
 namespace {
 
+// Opens `path` in an editor whose emulator is a stand-in that keeps a copy
+// of the file it is given (DIR/copy) and its name, paints cell type 3 at the
+// top left of level 0 and presses F5. Returns the name the stand-in was
+// given, or "" when it never ran.
+std::string play_test_with_stand_in(const std::string& dir, const std::string& path) {
+    const auto file = [&dir](const std::string& name) { return dir + "/" + name; };
+    auto editor = make_test_editor();
+    EditSession& s = editor->session;
+    EXPECT_EQ(enter_mode_for_test(s, MODE_MDA), 1);
+    s.image.set_path(path);
+    EXPECT_TRUE(s.image.load()) << s.image.load_error();
+    const std::string stand_in = file("emulator");
+    std::ofstream(stand_in) << "#!/bin/sh\ncp \"$1\" '" << file("copy.part") << "' && mv '"
+                            << file("copy.part") << "' '" << file("copy") << "'\n"
+                            << "echo \"$1\" >'" << file("name") << "'\n";
+    ::chmod(stand_in.c_str(), 0755);
+    s.emulator = stand_in;
+    queue_bytes(s, {'3', ' ', 0, 0x3F});  // cell type 3 at the top left, then F5
+    try {
+        run_command_loop(s);
+    } catch (const TestInputExhausted&) {}
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (::access(file("name").c_str(), F_OK) != 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::string given;
+    std::getline(std::ifstream(file("name")), given);
+    return given;
+}
+
 TEST(PlayTestFormats, TheEmulatorGetsTheFileFormatWithTheEditedMemory) {
     if (std::system("command -v snapconv >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "snapconv (fuse-emulator-utils) is not installed";
@@ -47,30 +76,8 @@ TEST(PlayTestFormats, TheEmulatorGetsTheFileFormatWithTheEditedMemory) {
         SnapshotBuilder image = demo_snapshot();
         ASSERT_TRUE(write_file(path, c.make(image.bytes())));
 
-        auto editor = make_test_editor();
-        EditSession& s = editor->session;
-        ASSERT_EQ(enter_mode_for_test(s, MODE_MDA), 1);
-        s.image.set_path(path.c_str());
-        ASSERT_TRUE(s.image.load()) << s.image.load_error();
-        // The stand-in keeps a copy of the snapshot it is given.
-        const std::string stand_in = file("emulator");
-        std::ofstream(stand_in) << "#!/bin/sh\ncp \"$1\" '" << file("copy.part") << "' && mv '"
-                                << file("copy.part") << "' '" << file("copy") << "'\n"
-                                << "echo \"$1\" >'" << file("name") << "'\n";
-        ::chmod(stand_in.c_str(), 0755);
-        s.emulator = stand_in.c_str();
-
-        queue_bytes(s, {'3', ' ', 0, 0x3F});  // cell type 3 at the top left, then F5
-        try {
-            run_command_loop(s);
-        } catch (const TestInputExhausted&) {}
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (::access(file("name").c_str(), F_OK) != 0 &&
-               std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        ASSERT_TRUE(std::filesystem::exists(file("name"))) << "the stand-in never ran";
-        std::string given;
-        std::getline(std::ifstream(file("name")), given);
+        const std::string given = play_test_with_stand_in(dir, path);
+        ASSERT_FALSE(given.empty()) << "the stand-in never ran";
         EXPECT_EQ(std::filesystem::path(given).extension().string(), c.extension);
 
         const std::string as_sna = file("copy.sna");
@@ -101,27 +108,8 @@ TEST(PlayTestFormats, TheEmulatorGetsTheEditedTape) {
     SnapshotBuilder image(FixtureEngine::K16);
     ASSERT_TRUE(write_file(path, game_tap(image.bytes(), {{"mm", 0x6000, 0x2000}})));
 
-    auto editor = make_test_editor();
-    EditSession& s = editor->session;
-    ASSERT_EQ(enter_mode_for_test(s, MODE_MDA), 1);
-    s.image.set_path(path.c_str());
-    ASSERT_TRUE(s.image.load()) << s.image.load_error();
-    const std::string stand_in = file("emulator");
-    std::ofstream(stand_in) << "#!/bin/sh\ncp \"$1\" '" << file("copy.part") << "' && mv '"
-                            << file("copy.part") << "' '" << file("copy") << "'\n"
-                            << "echo \"$1\" >'" << file("name") << "'\n";
-    ::chmod(stand_in.c_str(), 0755);
-    s.emulator = stand_in.c_str();
-    queue_bytes(s, {'3', ' ', 0, 0x3F});
-    try {
-        run_command_loop(s);
-    } catch (const TestInputExhausted&) {}
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (::access(file("name").c_str(), F_OK) != 0 && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_TRUE(std::filesystem::exists(file("name"))) << "the stand-in never ran";
-    std::string given;
-    std::getline(std::ifstream(file("name")), given);
+    const std::string given = play_test_with_stand_in(dir, path);
+    ASSERT_FALSE(given.empty()) << "the stand-in never ran";
     EXPECT_EQ(std::filesystem::path(given).extension().string(), ".tap");
 
     // tapeconv reads it (and refuses a bad block); back from .tzx it is the
