@@ -18,13 +18,19 @@
 
 namespace {
 
-void prepare(EditSession& s, uint8_t mode) {
+// The game in the session, in `mode`, and the overview's view of it with
+// level 12 chosen.
+OverviewView prepare(EditSession& s, uint8_t mode) {
     enter_mode_for_test(s, mode);
     SnapshotBuilder game = varied_48k_game();
     game.level_count(30);
     game.poke_into_image(s.image);
     s.image.history().clear();
     s.image.history().note_saved();
+    OverviewView view;
+    view.chosen = 12;
+    refresh_overview_findings(s.image, view);
+    return view;
 }
 
 const char* mode_name(uint8_t mode) {
@@ -34,20 +40,14 @@ const char* mode_name(uint8_t mode) {
 void BM_DrawOverview(benchmark::State& state, uint8_t mode) {
     auto editor = make_test_editor();
     EditSession& s = editor->session;
-    prepare(s, mode);
-    OverviewView view;
-    view.chosen = 12;
-    refresh_overview_findings(s.image, view);
+    OverviewView view = prepare(s, mode);
     for (auto _ : state) draw_overview(s, view);
 }
 
 void BM_SwapAndRedraw(benchmark::State& state, uint8_t mode) {
     auto editor = make_test_editor();
     EditSession& s = editor->session;
-    prepare(s, mode);
-    OverviewView view;
-    view.chosen = 12;
-    refresh_overview_findings(s.image, view);
+    OverviewView view = prepare(s, mode);
     for (auto _ : state) {
         s.image.history().close_step();
         swap_levels(s.image, 3, 12);
